@@ -1,0 +1,56 @@
+// Resource and command identifiers shared by the resource script and the code.
+#pragma once
+
+#define IDS_APP_TITLE 103
+#define IDM_EXIT 105
+#define IDI_TOLVIK 107
+#define IDR_CONTEXT_MENU 109
+#define IDD_LOAD_URL 151
+#define IDR_ACCELERATORS 153
+
+#define IDB_SPLASH 145
+#define IDB_TITLE_BAR 146
+#define IDB_PANEL 147
+#define IDB_TRACK 148
+#define IDB_THUMB 149
+#define IDB_VOLUME_MARKER 150
+#define IDB_BLACK 154
+#define IDB_WHITE 155
+
+#define IDC_URL_COMBO 1001
+#define IDC_BROWSE 1000
+
+#define ID_FILTERS_PLACEHOLDER 65535
+
+#define ID_PLAY_PAUSE 32774
+#define ID_STOP 32775
+#define ID_CLOSE_FILE 32776
+#define ID_OPEN_FILE 32777
+#define ID_PLAY 32779
+#define ID_OPEN_URL 32781
+#define ID_NEXT 32782
+#define ID_PREVIOUS 32783
+
+#define ID_MODE_NORMAL 32799
+#define ID_MODE_REPEAT_ALL 32800
+#define ID_MODE_REPEAT_TRACK 32801
+#define ID_MODE_SHUFFLE 32802
+
+#define ID_ZOOM_50 32816
+#define ID_ZOOM_100 32817
+#define ID_ZOOM_200 32818
+#define ID_ZOOM_FREE 32819
+
+#define ID_ASPECT_ORIGINAL 32820
+#define ID_ASPECT_4_3 32821
+#define ID_ASPECT_14_9 32822
+#define ID_ASPECT_16_9 32823
+#define ID_ASPECT_1_85 32824
+#define ID_ASPECT_2_40 32825
+
+#define ID_LETTERBOX_NONE 32840
+#define ID_LETTERBOX_4_3 32841
+#define ID_LETTERBOX_14_9 32842
+#define ID_LETTERBOX_16_9 32843
+#define ID_LETTERBOX_1_85 32844
+#define ID_LETTERBOX_2_40 32845

@@ -1,0 +1,88 @@
+# Shared by scripts/run, scripts/test and the end-to-end driver: package
+# set-up, the build, and a private Xvfb display with its own Wine prefix.
+# Source it; it defines functions and sets no options of the caller.
+
+tolvik_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+tolvik_build=${TOLVIK_BUILD_DIR:-$tolvik_root/build}
+
+tolvik_packages="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64 xvfb xauth libgl1-mesa-dri x11-utils xdotool imagemagick ffmpeg
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav libboost-dev googletest procps"
+
+tolvik_setup() {
+  local missing="" p
+  for p in $tolvik_packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  echo "installing:$missing"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -q
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
+}
+
+tolvik_configure_and_build() {
+  if [ ! -f "$tolvik_build/CMakeCache.txt" ]; then
+    cmake -S "$tolvik_root" -B "$tolvik_build" \
+      -DCMAKE_TOOLCHAIN_FILE="$tolvik_root/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=${TOLVIK_BUILD_TYPE:-RelWithDebInfo} >/dev/null
+  fi
+  cmake --build "$tolvik_build" -j "$(nproc)" "$@"
+}
+
+# A display of our own: the first free number from 90.
+tolvik_start_xvfb() {
+  local n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$tolvik_build/xvfb.log" 2>&1 &
+  tolvik_xvfb_pid=$!
+  local i=0
+  while [ ! -e "/tmp/.X11-unix/X$n" ]; do
+    i=$((i + 1))
+    if [ $i -gt 100 ] || ! kill -0 "$tolvik_xvfb_pid" 2>/dev/null; then
+      echo "Xvfb did not start" >&2; return 1
+    fi
+    sleep 0.1
+  done
+  export DISPLAY=":$n"
+}
+
+# Wine's settings for this run: its own prefix, the null ALSA device so that
+# DirectSound has an endpoint, and no window manager expected.
+tolvik_wine_env() {
+  export WINEPREFIX=${1:-$tolvik_build/wineprefix}
+  export WINEARCH=win64
+  : "${WINEDEBUG:=-all}"
+  export WINEDEBUG
+  local alsa="$tolvik_build/alsa-null.conf"
+  printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$alsa"
+  export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$alsa"
+}
+
+tolvik_create_prefix() {
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 </dev/null
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+  # Wine's Direct3D command-stream thread spins; this is a setting of the prefix.
+  wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
+  wineserver -w
+}
+
+# Keep one wineserver with its services for the run, started outside any pipe.
+tolvik_start_wineserver() {
+  wineserver -p
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+tolvik_stop_env() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "${tolvik_xvfb_pid:-}" ]; then
+    kill "$tolvik_xvfb_pid" 2>/dev/null || true
+    wait "$tolvik_xvfb_pid" 2>/dev/null || true
+    tolvik_xvfb_pid=""
+  fi
+}

@@ -1,0 +1,81 @@
+// Output streams whose text goes to the debugger output, one
+// OutputDebugString call per flush. utility::dout (narrow) and
+// utility::wdout (wide) are the process's two trace streams.
+#pragma once
+
+#include "utility/platform.h"
+
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace utility {
+
+inline void output_debug_string(const char* text) { ::OutputDebugStringA(text); }
+inline void output_debug_string(const wchar_t* text) { ::OutputDebugStringW(text); }
+
+template <class Char, class Traits = std::char_traits<Char>, class Allocator = std::allocator<Char>>
+class basic_debugstringbuf : public std::basic_stringbuf<Char, Traits, Allocator> {
+    typedef std::basic_stringbuf<Char, Traits, Allocator> base;
+
+public:
+    explicit basic_debugstringbuf(std::ios_base::openmode mode) : base(mode) {}
+    ~basic_debugstringbuf() override { emit(); }
+
+protected:
+    int sync() override
+    {
+        emit();
+        return 0;
+    }
+
+private:
+    // The whole accumulated text as one zero-terminated string.
+    void emit()
+    {
+        std::basic_string<Char, Traits, Allocator> text = this->str();
+        if (text.empty()) return;
+        output_debug_string(text.c_str());
+        this->str(std::basic_string<Char, Traits, Allocator>());
+    }
+};
+
+template <class Char, class Traits = std::char_traits<Char>, class Allocator = std::allocator<Char>>
+class basic_debugostringstream : public std::basic_ostream<Char, Traits> {
+    typedef basic_debugstringbuf<Char, Traits, Allocator> buffer_type;
+
+public:
+    basic_debugostringstream() : basic_debugostringstream(new buffer_type(std::ios_base::out)) {}
+    ~basic_debugostringstream() override { delete buffer; }
+    basic_debugostringstream(const basic_debugostringstream&) = delete;
+    basic_debugostringstream& operator=(const basic_debugostringstream&) = delete;
+
+private:
+    explicit basic_debugostringstream(buffer_type* b) : std::basic_ostream<Char, Traits>(b), buffer(b) {}
+    buffer_type* buffer;
+};
+
+typedef basic_debugostringstream<char> debugostringstream;
+typedef basic_debugostringstream<wchar_t> wdebugostringstream;
+
+// The process's two trace streams, created on first access during static
+// initialisation and destroyed at exit (wide first, then narrow).
+class debug_streams {
+public:
+    debugostringstream narrow;
+    wdebugostringstream wide;
+
+    // Throws std::logic_error("Dead Reference Detected") once when asked
+    // after destruction; a later request creates the streams again.
+    static debug_streams& instance();
+
+private:
+    debug_streams() = default;
+    static void destroy();
+};
+
+// Each translation unit takes its own reference at static initialisation.
+static std::ostream& dout = debug_streams::instance().narrow;
+static std::wostream& wdout = debug_streams::instance().wide;
+
+} // namespace utility
