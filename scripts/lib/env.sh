@@ -33,21 +33,22 @@ tolvik_configure_and_build() {
   cmake --build "$tolvik_build" -j "$(nproc)" "$@"
 }
 
-# A display of our own: the first free number from 90.
+# A display of our own; Xvfb picks a free number and reports it.
 tolvik_start_xvfb() {
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$tolvik_build/xvfb.log" 2>&1 &
+  mkdir -p "$tolvik_build"
+  local number_file="$tolvik_build/xvfb.display"
+  rm -f "$number_file"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >"$tolvik_build/xvfb.log" 2>&1 &
   tolvik_xvfb_pid=$!
   local i=0
-  while [ ! -e "/tmp/.X11-unix/X$n" ]; do
+  while [ ! -s "$number_file" ]; do
     i=$((i + 1))
-    if [ $i -gt 100 ] || ! kill -0 "$tolvik_xvfb_pid" 2>/dev/null; then
+    if [ $i -gt 200 ] || ! kill -0 "$tolvik_xvfb_pid" 2>/dev/null; then
       echo "Xvfb did not start" >&2; return 1
     fi
-    sleep 0.1
+    sleep 0.05
   done
-  export DISPLAY=":$n"
+  export DISPLAY=":$(head -n 1 "$number_file")"
 }
 
 # Wine's settings for this run: its own prefix, the null ALSA device so that
