@@ -1,0 +1,142 @@
+// The player core: owns the filter graph, the threads, the main window, the
+// Direct3D objects, the scene, the playlist and the display modes. Its
+// operations are defined in the files of the subsystem they belong to:
+// loading, transport and the queue in player/, the device and drawing in
+// render/, sizing and commands in shell/.
+#pragma once
+
+#include "player/dimensions.h"
+#include "player/player_state.h"
+#include "shell/player_window.h"
+#include "utility/com_ptr.h"
+#include "utility/critical_section.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class allocator_presenter;
+class player_scene;
+
+class tolvik {
+public:
+    tolvik();
+    ~tolvik();
+    tolvik(const tolvik&) = delete;
+    tolvik& operator=(const tolvik&) = delete;
+
+    // Main loop (start-up and shutdown).
+    int message_loop();
+
+    // State machine and event queue.
+    void dispatch_event(player_event e);
+    void post_event(player_event e);
+    void send_event(player_event e);
+    DWORD message_thread_proc(void*);
+
+    // Loading.
+    std::uint64_t do_load();
+    void build_graph();
+    void register_graph(IUnknown* graph_unknown);
+    dimensions detect_video_size();
+    std::int64_t find_frame_time(IFilterGraph* filter_graph);
+
+    // Transport.
+    std::uint64_t do_play();
+    std::uint64_t do_resume();
+    std::uint64_t do_pause();
+    std::uint64_t do_stop();
+    std::uint64_t do_unload();
+    std::uint64_t do_rwnd();
+    std::uint64_t do_ffwd();
+    void destroy_graph();
+    void seek_percent(float percent);
+
+    // Media events and the playlist.
+    DWORD media_event_thread_proc(void*);
+    void add_file(const std::wstring& name);
+    void clear_playlist();
+    std::uint64_t do_previous();
+    std::uint64_t do_next();
+    std::uint64_t do_ending();
+
+    // Direct3D device (main thread; monitor_changed on the render thread).
+    void create_direct3d();
+    void create_device();
+    void reset_device();
+    void check_device();
+    void destroy_device();
+    void release_direct3d();
+    bool monitor_changed();
+
+    // Presenter hand-over.
+    void create_presenter(IBaseFilter* renderer, HWND window);
+
+    // Render thread and frame composition.
+    DWORD render_thread_proc(void*);
+    void render();
+    float playback_percent();
+    void stop_render_thread();
+
+    // Operations of the on-screen controls.
+    void set_volume(float volume);
+    void toggle_full_screen();
+
+    // Filters of the current graph, each holding one reference.
+    std::vector<IBaseFilterPtr> list_filters();
+
+    // Sizing.
+    double display_aspect();
+    void set_zoom_mode(int mode);
+    void set_aspect_mode(int mode);
+    void set_letterbox_mode(int mode);
+    void set_video_size(int width, int height);
+    void refit_window();
+    void fit_window_to_video();
+    void update_picture_size();
+    void fit_picture_to_window();
+
+    // Members, in declaration order; destruction runs in reverse.
+    volatile player_state state;
+    HANDLE media_event_handle;
+    HANDLE media_event_stop;
+    HANDLE media_event_thread;
+    HANDLE message_port;
+    HANDLE message_thread;
+    HANDLE render_timer;
+    HANDLE render_event;
+    HANDLE render_stop;
+    HANDLE render_thread;
+    volatile std::int32_t render_rate;
+    DWORD rot_cookie;
+    utility::critical_section player_lock;
+    DWORD_PTR allocator_id;
+    IFilterGraph2Ptr graph;
+    IBaseFilterPtr vmr;
+    IMediaControlPtr media_control;
+    IMediaSeekingPtr media_seeking;
+    IBasicAudioPtr basic_audio;
+    IBasicVideo2Ptr basic_video;
+    IMediaEventExPtr media_event;
+    bool has_video;
+    IVMRSurfaceAllocator9Ptr surface_allocator;
+    allocator_presenter* presenter;
+    player_window main_window;
+    IDirect3D9Ptr direct3d;
+    IDirect3DDevice9Ptr device;
+    D3DPRESENT_PARAMETERS present_parameters;
+    std::unique_ptr<player_scene> scene;
+    utility::critical_section size_lock;
+    dimensions video_size;
+    dimensions picture_size;
+    dimensions window_size;
+    std::int32_t zoom_mode;
+    std::int32_t aspect_mode;
+    std::int32_t letterbox_mode;
+    bool full_screen;
+    std::list<std::wstring> playlist;
+    std::list<std::wstring>::iterator playlist_position;
+    std::int32_t play_mode;
+};

@@ -1,0 +1,60 @@
+// The VMR-9's renderless allocator-presenter: the renderer allocates its
+// surfaces on the player's device, and every presented frame is copied into
+// the stream's own texture for the scene to draw.
+#pragma once
+
+#include "render/device_loss_handler.h"
+#include "utility/com_ptr.h"
+#include "utility/critical_section.h"
+
+#include <map>
+#include <vector>
+
+class tolvik;
+
+class allocator_presenter : public IVMRSurfaceAllocator9,
+                            public IVMRImagePresenter9,
+                            public IVMRImagePresenterConfig9,
+                            public device_loss_handler {
+public:
+    allocator_presenter(tolvik* player, IDirect3DDevice9* device);
+
+    // IUnknown
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+
+    // IVMRSurfaceAllocator9
+    STDMETHODIMP InitializeDevice(DWORD_PTR id, VMR9AllocationInfo* info, DWORD* count) override;
+    STDMETHODIMP TerminateDevice(DWORD_PTR id) override;
+    STDMETHODIMP GetSurface(DWORD_PTR id, DWORD index, DWORD flags, IDirect3DSurface9** surface) override;
+    STDMETHODIMP AdviseNotify(IVMRSurfaceAllocatorNotify9* notify) override;
+    virtual ~allocator_presenter();
+
+    // IVMRImagePresenter9
+    STDMETHODIMP StartPresenting(DWORD_PTR id) override;
+    STDMETHODIMP StopPresenting(DWORD_PTR id) override;
+    STDMETHODIMP PresentImage(DWORD_PTR id, VMR9PresentationInfo* info) override;
+
+    // IVMRImagePresenterConfig9
+    STDMETHODIMP SetRenderingPrefs(DWORD prefs) override;
+    STDMETHODIMP GetRenderingPrefs(DWORD* prefs) override;
+
+    // device_loss_handler
+    void on_device_lost() override;
+    void on_device_reset(IDirect3DDevice9* device) override;
+
+    // For the render path.
+    IDirect3DTexture9Ptr get_texture(DWORD_PTR id);
+    utility::shared_section get_stream_lock(DWORD_PTR id);
+
+    volatile LONG ref_count;
+    utility::critical_section lock;
+    IDirect3DDevice9Ptr device;
+    IVMRSurfaceAllocatorNotify9Ptr notify;
+    std::map<DWORD_PTR, std::vector<IDirect3DSurface9Ptr>> surfaces;
+    std::map<DWORD_PTR, IDirect3DTexture9Ptr> textures;
+    std::map<DWORD_PTR, utility::shared_section> stream_locks;
+    tolvik* player;
+    DWORD rendering_prefs;
+};

@@ -1,0 +1,44 @@
+// The root of the drawing: the video quad (or the splash image when there
+// is no video frame) and the on-screen controls over it.
+#pragma once
+
+#include "render/direct3d_object.h"
+#include "render/strip.h"
+#include "shell/message_handler.h"
+#include "utility/com_ptr.h"
+#include "utility/critical_section.h"
+
+#include <memory>
+
+class player_controls;
+class player_window;
+class tolvik;
+
+class player_scene : public message_handler, public direct3d_object {
+public:
+    player_scene(tolvik* player, player_window* window);
+    virtual ~player_scene();
+
+    bool wants_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+    LRESULT message_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+
+    HRESULT create_device_objects(IDirect3DDevice9* device) override;
+    HRESULT restore_device_objects() override;
+    HRESULT invalidate_device_objects() override;
+    HRESULT delete_device_objects() override;
+
+    void render();
+    void update_video_quad(int width, int height);
+    void set_quad_colours(std::uint32_t colour);
+    // Records the pointer position for the controls ((-1, -1): no pointer).
+    void set_mouse_position(int x, int y);
+
+    player_window* window;
+    utility::critical_section lock;
+    IDirect3DDevice9Ptr device;
+    std::unique_ptr<strip> video_strip;
+    IDirect3DTexture9Ptr splash_texture;
+    IDirect3DTexture9Ptr video_texture;
+    tolvik* player;
+    std::unique_ptr<player_controls> controls;
+};
