@@ -1,8 +1,24 @@
 #include "player/run_player.h"
 
-#include "utility/platform.h"
+#include "player/tolvik.h"
+#include "render/player_scene.h"
+#include "utility/crash_dump.h"
+#include "utility/scope_guard.h"
+
+#include <ole2.h>
 
 int run_player()
 {
-    return 0;
+    utility::install_crash_dump_filter();
+    ::OleInitialize(nullptr);
+    utility::scope_guard uninitialise(::OleUninitialize);
+
+    tolvik player;
+    player.main_window.create_window();
+    player.scene.reset(new player_scene(&player, &player.main_window));
+    player.main_window.attach(player.scene.get());
+    const int result = player.message_loop();
+    // A failed GetMessageW leaves the render thread running; end it first.
+    if (player.render_thread != nullptr) player.stop_render_thread();
+    return result;
 }

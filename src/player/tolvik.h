@@ -7,6 +7,7 @@
 
 #include "player/dimensions.h"
 #include "player/player_state.h"
+#include "player/shuffle_order.h"
 #include "shell/player_window.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
@@ -61,6 +62,8 @@ public:
     std::uint64_t do_previous();
     std::uint64_t do_next();
     std::uint64_t do_ending();
+    // Shuffle's choice of the next or previous entry.
+    void shuffle_move(bool forward);
 
     // Direct3D device (main thread; monitor_changed on the render thread).
     void create_direct3d();
@@ -139,4 +142,5 @@ public:
     std::list<std::wstring> playlist;
     std::list<std::wstring>::iterator playlist_position;
     std::int32_t play_mode;
+    shuffle_order shuffle;
 };

@@ -14,13 +14,27 @@ namespace utility {
 inline void output_debug_string(const char* text) { ::OutputDebugStringA(text); }
 inline void output_debug_string(const wchar_t* text) { ::OutputDebugStringW(text); }
 
+// All threads trace to the same two streams, so the text is kept behind a
+// lock of the buffer's own: lines from different threads may interleave,
+// but the buffer is never written by two threads at once. There is no put
+// area, so every character reaches xsputn or overflow.
 template <class Char, class Traits = std::char_traits<Char>, class Allocator = std::allocator<Char>>
 class basic_debugstringbuf : public std::basic_stringbuf<Char, Traits, Allocator> {
     typedef std::basic_stringbuf<Char, Traits, Allocator> base;
 
 public:
-    explicit basic_debugstringbuf(std::ios_base::openmode mode) : base(mode) {}
-    ~basic_debugstringbuf() override { emit(); }
+    typedef typename base::int_type int_type;
+
+    explicit basic_debugstringbuf(std::ios_base::openmode mode) : base(mode)
+    {
+        this->setp(nullptr, nullptr);
+        ::InitializeCriticalSection(&guard);
+    }
+    ~basic_debugstringbuf() override
+    {
+        emit();
+        ::DeleteCriticalSection(&guard);
+    }
 
 protected:
     int sync() override
@@ -28,16 +42,35 @@ protected:
         emit();
         return 0;
     }
+    std::streamsize xsputn(const Char* text, std::streamsize count) override
+    {
+        ::EnterCriticalSection(&guard);
+        pending.append(text, static_cast<size_t>(count));
+        ::LeaveCriticalSection(&guard);
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (Traits::eq_int_type(c, Traits::eof())) return Traits::not_eof(c);
+        ::EnterCriticalSection(&guard);
+        pending.push_back(Traits::to_char_type(c));
+        ::LeaveCriticalSection(&guard);
+        return c;
+    }
 
 private:
     // The whole accumulated text as one zero-terminated string.
     void emit()
     {
-        std::basic_string<Char, Traits, Allocator> text = this->str();
-        if (text.empty()) return;
-        output_debug_string(text.c_str());
-        this->str(std::basic_string<Char, Traits, Allocator>());
+        ::EnterCriticalSection(&guard);
+        std::basic_string<Char, Traits, Allocator> text;
+        text.swap(pending);
+        ::LeaveCriticalSection(&guard);
+        if (!text.empty()) output_debug_string(text.c_str());
     }
+
+    CRITICAL_SECTION guard;
+    std::basic_string<Char, Traits, Allocator> pending;
 };
 
 template <class Char, class Traits = std::char_traits<Char>, class Allocator = std::allocator<Char>>

@@ -1,0 +1,72 @@
+#include "player/tolvik.h"
+
+#include "utility/com_error.h"
+#include "utility/debug_stream.h"
+#include "utility/scope_guard.h"
+
+#include <stdexcept>
+
+namespace {
+
+const ULONG_PTR exit_key = 1;
+
+// "<name> (<event + 1024 in hex>)"
+void trace_event(const char* verb, player_event e)
+{
+    utility::dout << verb << ' ' << event_name(e) << " (" << std::hex << static_cast<int>(e) + 1024 << ")" << std::endl;
+}
+
+const char* const message_thread_signature = "unsigned long __cdecl tolvik::message_thread_proc(void *)";
+
+} // namespace
+
+void tolvik::post_event(player_event e)
+{
+    trace_event("posting", e);
+    ::PostQueuedCompletionStatus(message_port, static_cast<DWORD>(e), 0, nullptr);
+    trace_event("posted", e);
+}
+
+void tolvik::send_event(player_event e)
+{
+    HANDLE done = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    utility::scope_guard close_done(::CloseHandle, done);
+    OVERLAPPED overlapped = {};
+    overlapped.hEvent = done;
+    trace_event("sending", e);
+    // A packet that was never queued is never answered: do not wait for it.
+    if (!::PostQueuedCompletionStatus(message_port, static_cast<DWORD>(e), 0, &overlapped)) {
+        trace_event("could not send", e);
+        return;
+    }
+    ::WaitForSingleObject(done, INFINITE);
+    trace_event("sent", e);
+}
+
+DWORD tolvik::message_thread_proc(void*)
+{
+    bool exiting = false;
+    for (;;) {
+        DWORD count = 0;
+        ULONG_PTR key = 0;
+        OVERLAPPED* overlapped = nullptr;
+        if (!::GetQueuedCompletionStatus(message_port, &count, &key, &overlapped, exiting ? 0 : INFINITE)) break;
+        if (key == 0) {
+            // The sender is released whether the event was applied, refused or failed.
+            utility::scope_guard release_sender([overlapped] {
+                if (overlapped != nullptr) ::SetEvent(overlapped->hEvent);
+            });
+            try {
+                dispatch_event(static_cast<player_event>(count));
+            } catch (const _com_error& error) {
+                utility::trace_com_error(message_thread_signature, error);
+            } catch (const std::exception& error) {
+                utility::dout << error.what() << std::endl;
+            }
+        } else if (key == exit_key) {
+            exiting = true;
+        }
+    }
+    utility::dout << "exiting" << std::endl;
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include "player/tolvik.h"
+
+#include "controls/player_controls.h"
+#include "player/media_format.h"
+#include "player/render_file_result.h"
+#include "render/player_scene.h"
+#include "utility/com_error.h"
+#include "utility/debug_stream.h"
+#include "utility/scope_guard.h"
+#include "utility/scoped_lock.h"
+
+#include <functional>
+#include <iomanip>
+#include <sstream>
+
+namespace {
+
+const char* const do_load_signature = "unsigned __int64 __cdecl tolvik::do_load(void)";
+
+// Calls `visit` with each pin's connected media type until it returns true.
+template <class Visit>
+void for_each_connection(IBaseFilter* filter, Visit visit)
+{
+    IEnumPinsPtr pins;
+    utility::com_check(filter->EnumPins(&pins));
+    IPinPtr pin;
+    while (pins->Next(1, &pin, nullptr) == S_OK) {
+        AM_MEDIA_TYPE type = {};
+        const bool connected = SUCCEEDED(pin->ConnectionMediaType(&type));
+        bool done = false;
+        if (connected) {
+            utility::scope_guard free_type(free_media_type_contents, std::ref(type));
+            done = visit(type);
+        }
+        pin = nullptr;
+        if (done) return;
+    }
+}
+
+} // namespace
+
+std::uint64_t tolvik::do_load()
+{
+    utility::dout << do_load_signature << std::endl;
+    utility::scoped_lock hold(player_lock);
+    // Loading is only queued after add_file; with no entry there is nothing to build.
+    if (playlist_position == playlist.end()) return 0;
+    try {
+        if (scene) {
+            utility::scoped_lock hold_scene(scene->lock);
+            scene->controls->set_caption(*playlist_position);
+        }
+        build_graph();
+    } catch (const _com_error& error) {
+        utility::trace_com_error(do_load_signature, error);
+    }
+    return 0;
+}
+
+void tolvik::build_graph()
+{
+    vmr = nullptr;
+    utility::com_check(::CoCreateInstance(CLSID_VideoMixingRenderer9, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                          reinterpret_cast<void**>(&vmr)));
+    IVMRFilterConfig9Ptr config;
+    utility::com_check(vmr->QueryInterface(__uuidof(IVMRFilterConfig9), reinterpret_cast<void**>(&config)));
+    utility::com_check(config->SetRenderingMode(VMR9Mode_Renderless));
+    create_presenter(vmr, main_window.get_handle());
+    utility::com_check(config->SetNumberOfStreams(1));
+
+    IVMRMixerControl9Ptr mixer;
+    utility::com_check(vmr->QueryInterface(__uuidof(IVMRMixerControl9), reinterpret_cast<void**>(&mixer)));
+    DWORD prefs = 0;
+    utility::com_check(mixer->GetMixingPrefs(&prefs));
+    prefs = (prefs & 0xFF002FFF) | MixerPref9_RenderTargetYUV;
+    utility::com_check(mixer->SetMixingPrefs(prefs));
+
+    utility::com_check(graph->AddFilter(vmr, L"Video Mixing Renderer 9"));
+
+    _bstr_t name(playlist_position->c_str());
+    const HRESULT rendered = graph->RenderFile(name, nullptr);
+    if (trace_render_file_result(utility::dout, rendered)) utility::com_check(rendered);
+
+    IUnknownPtr graph_unknown;
+    utility::com_check(graph->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&graph_unknown)));
+    register_graph(graph_unknown);
+
+    utility::com_check(graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&media_control)));
+    utility::com_check(graph->QueryInterface(__uuidof(IMediaSeeking), reinterpret_cast<void**>(&media_seeking)));
+    utility::com_check(graph->QueryInterface(__uuidof(IBasicAudio), reinterpret_cast<void**>(&basic_audio)));
+    utility::com_check(graph->QueryInterface(__uuidof(IBasicVideo2), reinterpret_cast<void**>(&basic_video)));
+
+    for_each_connection(vmr, [this](const AM_MEDIA_TYPE& type) {
+        if (type.formattype != FORMAT_None && type.formattype != GUID_NULL) has_video = true;
+        return false;
+    });
+
+    if (has_video) {
+        const dimensions size = detect_video_size();
+        set_video_size(size.width, size.height);
+    }
+
+    IFilterGraphPtr filter_graph;
+    utility::com_check(graph->QueryInterface(__uuidof(IFilterGraph), reinterpret_cast<void**>(&filter_graph)));
+    const std::int32_t rate = render_rate_for_frame_time(find_frame_time(filter_graph));
+    utility::scoped_lock hold_sizes(size_lock);
+    render_rate = rate;
+}
+
+void tolvik::register_graph(IUnknown* graph_unknown)
+{
+    IRunningObjectTablePtr table;
+    utility::com_check(::GetRunningObjectTable(0, &table));
+    std::wostringstream item;
+    item << L"FilterGraph " << std::uppercase << std::hex << std::setfill(L'0') << std::setw(16)
+         << reinterpret_cast<std::uintptr_t>(graph_unknown) << L" pid " << std::nouppercase << std::setw(0)
+         << ::GetCurrentProcessId() << std::endl;
+    IMonikerPtr moniker;
+    utility::com_check(::CreateItemMoniker(L"!", item.str().c_str(), &moniker));
+    utility::com_check(table->Register(ROTFLAGS_REGISTRATIONKEEPSALIVE, graph_unknown, moniker, &rot_cookie));
+}
+
+dimensions tolvik::detect_video_size()
+{
+    dimensions found{0, 0};
+    for_each_connection(vmr, [&found](const AM_MEDIA_TYPE& type) {
+        if (type.majortype != MEDIATYPE_Video) return false;
+        const dimensions size = video_size_from_format(type);
+        if (size.width == 0 || size.height == 0) return false;
+        found = size;
+        return true;
+    });
+    if (found.width != 0 && found.height != 0) return found;
+    utility::dout << "Warning: no size detected" << std::endl;
+    return video_size;
+}
+
+std::int64_t tolvik::find_frame_time(IFilterGraph* filter_graph)
+{
+    IEnumFiltersPtr filters;
+    utility::com_check(filter_graph->EnumFilters(&filters));
+    IBaseFilterPtr filter;
+    std::int64_t frame_time = 0;
+    while (frame_time == 0 && filters->Next(1, &filter, nullptr) == S_OK) {
+        for_each_connection(filter, [&frame_time](const AM_MEDIA_TYPE& type) {
+            frame_time = frame_time_from_format(type);
+            return frame_time != 0;
+        });
+        filter = nullptr;
+    }
+    return frame_time;
+}

@@ -1,0 +1,27 @@
+// Reading the connected media types' format blocks. Every read is checked
+// against the block's size: the bytes come from whatever filter connected.
+#pragma once
+
+#include "player/dimensions.h"
+#include "utility/platform.h"
+
+#include <dshow.h>
+
+#include <cstdint>
+
+// The video's size from a connected media type: the stored size for
+// VIDEOINFOHEADER / MPEG1VIDEOINFO, the height and the width implied by the
+// picture aspect ratio for VIDEOINFOHEADER2 / MPEG2VIDEOINFO; 0 x 0 for
+// anything else, for a block too short, or for an aspect height of 0.
+dimensions video_size_from_format(const AM_MEDIA_TYPE& type);
+
+// AvgTimePerFrame (100-ns units) of a video type with one of the four video
+// formats, or 0.
+std::int64_t frame_time_from_format(const AM_MEDIA_TYPE& type);
+
+// The render rate for an average frame time: 25 without one, otherwise the
+// frame rate bounded to 25..60.
+std::int32_t render_rate_for_frame_time(std::int64_t frame_time);
+
+// Frees the format block and the pUnk of a media type filled by the platform.
+void free_media_type_contents(AM_MEDIA_TYPE& type);

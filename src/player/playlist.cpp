@@ -1,0 +1,110 @@
+#include "player/tolvik.h"
+
+#include "utility/scoped_lock.h"
+
+#include "resource.h"
+
+#include <iterator>
+
+void tolvik::add_file(const std::wstring& name)
+{
+    playlist.push_back(name);
+    if (playlist.size() == 1) playlist_position = playlist.begin();
+}
+
+void tolvik::clear_playlist()
+{
+    playlist.clear();
+    playlist_position = playlist.end();
+}
+
+namespace {
+
+template <class List, class Iterator>
+void advance_wrapping(List& list, Iterator& position)
+{
+    ++position;
+    if (position == list.end()) position = list.begin();
+}
+
+template <class List, class Iterator>
+void back_wrapping(List& list, Iterator& position)
+{
+    if (position == list.begin()) position = list.end();
+    --position;
+}
+
+template <class List, class Iterator>
+bool at_last_entry(List& list, Iterator position)
+{
+    return position != list.end() && std::next(position) == list.end();
+}
+
+} // namespace
+
+void tolvik::shuffle_move(bool forward)
+{
+    const std::size_t count = playlist.size();
+    const std::size_t current = static_cast<std::size_t>(std::distance(playlist.begin(), playlist_position));
+    const std::size_t chosen = forward ? shuffle.next(count, current) : shuffle.previous(count, current);
+    playlist_position = std::next(playlist.begin(), static_cast<std::ptrdiff_t>(chosen));
+}
+
+std::uint64_t tolvik::do_previous()
+{
+    utility::scoped_lock hold(player_lock);
+    if (playlist.empty()) return 0;
+    const player_state s = state;
+    do_stop();
+    do_unload();
+    if (play_mode == ID_MODE_SHUFFLE) shuffle_move(false);
+    else back_wrapping(playlist, playlist_position);
+    do_load();
+    if (s != player_state::playing) return 0;
+    do_play();
+    return 1;
+}
+
+std::uint64_t tolvik::do_next()
+{
+    utility::scoped_lock hold(player_lock);
+    if (playlist.empty()) return 0;
+    const player_state s = state;
+    do_stop();
+    do_unload();
+    bool end_of_list = false;
+    if (play_mode == ID_MODE_SHUFFLE) {
+        shuffle_move(true);
+    } else {
+        end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
+        advance_wrapping(playlist, playlist_position);
+    }
+    do_load();
+    if (s != player_state::playing || end_of_list) return 0;
+    do_play();
+    return 1;
+}
+
+std::uint64_t tolvik::do_ending()
+{
+    do_stop();
+    do_unload();
+    if (playlist.empty()) return 0;
+    if (play_mode == ID_MODE_REPEAT_TRACK) {
+        do_load();
+        do_play();
+        return 1;
+    }
+    if (play_mode == ID_MODE_SHUFFLE) {
+        shuffle_move(true);
+        do_load();
+        do_play();
+        return 1;
+    }
+    const bool end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
+    advance_wrapping(playlist, playlist_position);
+    do_load();
+    if (end_of_list) return 0;
+    do_play();
+    return 1;
+}

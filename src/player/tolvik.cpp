@@ -1,0 +1,106 @@
+#include "player/tolvik.h"
+
+#include "render/allocator_presenter.h"
+#include "render/player_scene.h"
+#include "utility/com_error.h"
+#include "utility/scoped_lock.h"
+#include "utility/thread_start.h"
+
+#include "resource.h"
+
+namespace {
+
+const ULONG_PTR exit_key = 1;
+
+LARGE_INTEGER render_period(std::int32_t rate)
+{
+    LARGE_INTEGER due;
+    due.QuadPart = -(10000000LL / rate);  // relative, in 100-ns units
+    return due;
+}
+
+} // namespace
+
+tolvik::tolvik()
+    : state(player_state::unloaded), media_event_handle(nullptr), media_event_stop(nullptr),
+      media_event_thread(nullptr), message_port(nullptr), message_thread(nullptr), render_timer(nullptr),
+      render_event(nullptr), render_stop(nullptr), render_thread(nullptr), render_rate(25), rot_cookie(0),
+      allocator_id(0xABCD), has_video(false), presenter(nullptr), main_window(this), present_parameters(),
+      video_size{640, 480}, picture_size{640, 480}, window_size{640, 480}, zoom_mode(ID_ZOOM_100),
+      aspect_mode(ID_ASPECT_ORIGINAL), letterbox_mode(ID_LETTERBOX_NONE), full_screen(false),
+      playlist_position(playlist.end()), play_mode(ID_MODE_NORMAL)
+{
+    message_port = ::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    message_thread = utility::start_thread(this, &tolvik::message_thread_proc, nullptr, "Message thread");
+
+    utility::scoped_lock hold(player_lock);
+    IUnknownPtr manager;
+    utility::com_check(::CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                          reinterpret_cast<void**>(&manager)));
+    utility::com_check(::OleRun(manager));
+    IFilterGraph2Ptr created;
+    utility::com_check(manager->QueryInterface(__uuidof(IFilterGraph2), reinterpret_cast<void**>(&created)));
+    graph = created;
+    manager = nullptr;
+
+    utility::com_check(graph->QueryInterface(__uuidof(IMediaEventEx), reinterpret_cast<void**>(&media_event)));
+    OAEVENT graph_event = 0;
+    utility::com_check(media_event->GetEventHandle(&graph_event));
+    ::DuplicateHandle(::GetCurrentProcess(), reinterpret_cast<HANDLE>(graph_event), ::GetCurrentProcess(),
+                      &media_event_handle, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    media_event_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    media_event_thread = utility::start_thread(this, &tolvik::media_event_thread_proc, nullptr, "Media Event thread");
+}
+
+tolvik::~tolvik()
+{
+    const player_state s = state;
+    if (s != player_state::unloaded) {
+        if (s != player_state::stopped) send_event(player_event::stop);
+        send_event(player_event::unload);
+    }
+
+    ::SetEvent(media_event_stop);
+    if (media_event_thread != nullptr) ::WaitForSingleObject(media_event_thread, INFINITE);
+    ::CloseHandle(media_event_thread);
+    ::CloseHandle(media_event_stop);
+    ::CloseHandle(media_event_handle);
+
+    ::PostQueuedCompletionStatus(message_port, 0, exit_key, nullptr);
+    if (message_thread != nullptr) ::WaitForSingleObject(message_thread, INFINITE);
+    ::CloseHandle(message_thread);
+    ::CloseHandle(message_port);
+
+    {
+        utility::scoped_lock hold(player_lock);
+        media_event = nullptr;
+        graph = nullptr;
+    }
+    // The remaining members go in reverse declaration order: the playlist,
+    // the scene, the device and Direct3D object, the window, the presenter.
+}
+
+int tolvik::message_loop()
+{
+    render_timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    {
+        utility::scoped_lock hold(size_lock);
+        render_rate = 25;
+    }
+    render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    render_stop = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    render_thread = utility::start_thread(this, &tolvik::render_thread_proc, nullptr, "Render Thread");
+    LARGE_INTEGER due = render_period(render_rate);
+    ::SetWaitableTimer(render_timer, &due, 0, nullptr, nullptr, FALSE);
+
+    MSG message;
+    for (;;) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) return static_cast<int>(message.wParam);
+        if (got == -1) return -1;
+        HACCEL accelerators = main_window.get_accelerators();
+        if (accelerators != nullptr && ::TranslateAcceleratorW(message.hwnd, accelerators, &message)) continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}

@@ -1,0 +1,140 @@
+#include "player/tolvik.h"
+
+#include "controls/player_controls.h"
+#include "render/player_scene.h"
+#include "utility/com_error.h"
+#include "utility/debug_stream.h"
+#include "utility/scoped_lock.h"
+
+namespace {
+
+// Asynchronous, so the message thread never waits for the window's thread,
+// which may be blocked in send_event waiting for this very handler.
+const UINT topmost_flags = SWP_ASYNCWINDOWPOS | SWP_NOSENDCHANGING | SWP_NOMOVE | SWP_NOSIZE;
+
+void rearm_render_timer(HANDLE timer, std::int32_t rate)
+{
+    LARGE_INTEGER due;
+    due.QuadPart = -(10000000LL / rate);
+    ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+}
+
+OAFilterState graph_state(IMediaControl* control)
+{
+    OAFilterState current = State_Stopped;
+    control->GetState(0, &current);
+    return current;
+}
+
+} // namespace
+
+std::uint64_t tolvik::do_play()
+{
+    utility::scoped_lock hold(player_lock);
+    ::SetWindowPos(main_window.get_handle(), HWND_TOPMOST, 0, 0, 0, 0, topmost_flags);
+    utility::com_check(media_control->Run());
+    return 0;
+}
+
+std::uint64_t tolvik::do_resume()
+{
+    utility::scoped_lock hold(player_lock);
+    utility::com_check(media_control->Run());
+    return 0;
+}
+
+std::uint64_t tolvik::do_pause()
+{
+    utility::dout << "unsigned __int64 __cdecl tolvik::do_pause(void)" << std::endl;
+    utility::scoped_lock hold(player_lock);
+    // GetState reports the state being entered, so one Pause normally suffices.
+    while (graph_state(media_control) != State_Paused) utility::com_check(media_control->Pause());
+    return 0;
+}
+
+std::uint64_t tolvik::do_stop()
+{
+    utility::dout << "unsigned __int64 __cdecl tolvik::do_stop(void)" << std::endl;
+    utility::scoped_lock hold(player_lock);
+    // After a load that failed early there is no graph to stop, and the
+    // playlist moves must still be able to go on to another entry.
+    if (media_control)
+        while (graph_state(media_control) != State_Stopped) utility::com_check(media_control->Stop());
+    ::SetWindowPos(main_window.get_handle(), HWND_NOTOPMOST, 0, 0, 0, 0, topmost_flags);
+    return 0;
+}
+
+std::uint64_t tolvik::do_unload()
+{
+    utility::scoped_lock hold(player_lock);
+    // A load that failed early leaves no seeking interface; unloading must
+    // still succeed, or no other medium could ever be loaded.
+    if (media_seeking) {
+        LONGLONG start = 0;
+        media_seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    }
+    destroy_graph();
+    if (scene) {
+        utility::scoped_lock hold_scene(scene->lock);
+        scene->controls->set_caption(std::wstring());
+    }
+    return 0;
+}
+
+std::uint64_t tolvik::do_rwnd()
+{
+    utility::scoped_lock hold(player_lock);
+    return 0;
+}
+
+std::uint64_t tolvik::do_ffwd()
+{
+    utility::scoped_lock hold(player_lock);
+    return 0;
+}
+
+void tolvik::destroy_graph()
+{
+    utility::scoped_lock hold(player_lock);
+    IRunningObjectTablePtr table;
+    utility::com_check(::GetRunningObjectTable(0, &table));
+    table->Revoke(rot_cookie);
+    table = nullptr;
+
+    // Removing a filter invalidates the enumerator: take a fresh one each time.
+    IEnumFiltersPtr filters;
+    utility::com_check(graph->EnumFilters(&filters));
+    IBaseFilterPtr filter;
+    while (filters->Next(1, &filter, nullptr) == S_OK) {
+        graph->RemoveFilter(filter);
+        filter = nullptr;
+        filters = nullptr;
+        utility::com_check(graph->EnumFilters(&filters));
+    }
+
+    surface_allocator = nullptr;
+    presenter = nullptr;
+    media_control = nullptr;
+    media_seeking = nullptr;
+    vmr = nullptr;
+    basic_audio = nullptr;
+    basic_video = nullptr;
+    {
+        utility::scoped_lock hold_sizes(size_lock);
+        render_rate = 25;
+    }
+    rearm_render_timer(render_timer, render_rate);
+    has_video = false;
+}
+
+void tolvik::seek_percent(float percent)
+{
+    if (state == player_state::unloaded) return;
+    utility::scoped_lock hold(player_lock);
+    // An unload may have finished between the test above and the lock.
+    if (state == player_state::unloaded || !media_seeking) return;
+    LONGLONG stop_position = 0;
+    media_seeking->GetStopPosition(&stop_position);
+    LONGLONG position = static_cast<LONGLONG>(static_cast<float>(stop_position) * percent / 100.0f);
+    media_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+}
