@@ -6,6 +6,7 @@
 #include "utility/platform.h"
 
 #include <dshow.h>
+#include <dvdmedia.h>
 
 #include <cstdint>
 

@@ -21,6 +21,7 @@ __CRT_UUID_DECL(ID3DXMesh, 0x4020e5c2, 0x1403, 0x4929, 0x88, 0x3f, 0xe2, 0xe8, 0
 __CRT_UUID_DECL(ID3DXBuffer, 0x8ba5fb08, 0x5195, 0x40e2, 0xac, 0x58, 0x0d, 0x98, 0x9c, 0x3a, 0x01, 0x02)
 #endif
 
+_COM_SMARTPTR_TYPEDEF(IUnknown, __uuidof(IUnknown));
 _COM_SMARTPTR_TYPEDEF(IFilterGraph, __uuidof(IFilterGraph));
 _COM_SMARTPTR_TYPEDEF(IFilterGraph2, __uuidof(IFilterGraph2));
 _COM_SMARTPTR_TYPEDEF(IGraphBuilder, __uuidof(IGraphBuilder));
