@@ -283,6 +283,12 @@ TEST(controls_hit, title_spots_include_left_and_top_edges_and_anchor_right)
                                         << c.x << "," << c.y);
         EXPECT_EQ(c.spot, title_hit(default_layout, frame(c.opacity, c.width), c.x, c.y));
     }
+
+    // Only anchor 2 measures from the right; any other value from the left.
+    layout left_anchored = default_layout;
+    left_anchored.title_spots[1] = {100, 0, 110, 9, system_menu_spot, 1};
+    EXPECT_EQ(system_menu_spot, title_hit(left_anchored, frame(1.0f), 100, 0));
+    EXPECT_EQ(no_spot, title_hit(left_anchored, frame(1.0f), 740, 0));
 }
 
 TEST(controls_hit, buttons_hit_strictly_inside_their_circles)
