@@ -1,63 +1,50 @@
-// Placeholder until the on-screen controls are built: keeps the device,
-// the caption texts and the values the frame writes, draws nothing and
-// claims no message.
 #include "controls/player_controls.h"
 
-#include "utility/scoped_lock.h"
+#include <d3dx9shape.h>
 
-namespace {
-
-const wchar_t* const default_caption = L"<(@) tolvik (@)>";
-
-} // namespace
-
-player_controls::player_controls(tolvik* p, message_handler* owner)
-    : owner_window(owner), panel(8), track(8), thumb(4), drag_thumb(4), volume_marker(4), title_bar(8),
-      white_info(), caption_info(), mouse_position{-1, -1}, opacity(0.0f), hover_id(0), caption_scale(14.0f),
-      caption_text(default_caption), caption_transform(), caption_size{0, 0}, volume_level(0.0f),
-      position_percent(-1.0f), dragging_position(false), drag_offset(0), drag_percent(0.0f), dragging_volume(false),
-      player(p)
+player_controls::player_controls(tolvik* core, message_handler* owner)
+    : player_controls(owner, nullptr, std::unique_ptr<tolvik_link>(new tolvik_link(core)))
 {
+}
+
+player_controls::player_controls(player_link* link, message_handler* owner)
+    : player_controls(owner, link, nullptr)
+{
+}
+
+player_controls::player_controls(message_handler* owner, player_link* link, std::unique_ptr<tolvik_link> own)
+    : owner_window(owner), panel(8), track(8), thumb(4), drag_thumb(4), volume_marker(4), title_bar(8),
+      white_info(), caption_info(), layout(controls::default_layout), mouse_position{-1, -1}, opacity(0.0f),
+      hover_id(controls::no_control), caption_scale(14.0f), caption_text(default_caption), caption_transform(),
+      caption_size{0, 0}, volume_level(0.0f), position_percent(-1.0f), dragging_position(false), drag_offset(0),
+      drag_percent(0.0f), dragging_volume(false), player(link != nullptr ? link : own.get()),
+      core_link(std::move(own)), build_text(&D3DXCreateTextW)
+{
+    D3DXMatrixIdentity(&caption_transform);
     compact_caption();
 }
 
+// Members go in reverse order: the strings, the textures, the strips with
+// their buffers, the device, the lock.
 player_controls::~player_controls() = default;
 
-bool player_controls::wants_message(HWND, UINT, WPARAM, LPARAM) { return false; }
-
-LRESULT player_controls::message_proc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-HRESULT player_controls::create_device_objects(IDirect3DDevice9* d)
+std::array<control_element*, 6> player_controls::elements()
 {
-    device = d;
-    return S_OK;
+    return {&panel, &track, &thumb, &drag_thumb, &volume_marker, &title_bar};
 }
 
-HRESULT player_controls::restore_device_objects() { return S_OK; }
-
-HRESULT player_controls::invalidate_device_objects() { return S_OK; }
-
-HRESULT player_controls::delete_device_objects()
+controls::images player_controls::image_sizes() const
 {
-    device = nullptr;
-    return S_OK;
+    const controls::images& art = controls::default_images;
+    auto size_of = [](const control_element& e, const controls::image_size& fallback) {
+        if (e.image_info.Width == 0 || e.image_info.Height == 0) return fallback;
+        return controls::image_size{e.image_info.Width, e.image_info.Height};
+    };
+    return {size_of(panel, art.panel), size_of(track, art.track), size_of(thumb, art.thumb),
+            size_of(volume_marker, art.volume_marker), size_of(title_bar, art.title_bar)};
 }
 
-void player_controls::render() {}
-
-void player_controls::set_caption(const std::wstring& text)
+controls::metrics player_controls::metrics_for(int width, int height) const
 {
-    utility::scoped_lock hold(lock);
-    if (text == caption_text) return;
-    caption_text = text.empty() ? std::wstring(default_caption) : text;
-    compact_caption();
+    return controls::measure(layout, image_sizes(), width, height, opacity);
 }
-
-void player_controls::compact_caption()
-{
-    utility::scoped_lock hold(lock);
-    display_text = caption_text;
-    caption_mesh = nullptr;
-}
-
-void player_controls::calculate_caption() {}

@@ -3,12 +3,15 @@
 // window buttons), drawn over the video and faded in under the pointer.
 #pragma once
 
+#include "controls/controls_layout.h"
+#include "controls/player_link.h"
 #include "render/direct3d_object.h"
 #include "render/strip.h"
 #include "shell/message_handler.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -22,9 +25,15 @@ struct control_element {
     D3DXIMAGE_INFO image_info;
 };
 
+// The signature of D3DX's text mesh builder.
+typedef HRESULT(WINAPI* text_mesh_builder)(IDirect3DDevice9* device, HDC dc, const wchar_t* text, float deviation,
+                                           float extrusion, ID3DXMesh** mesh, ID3DXBuffer** adjacency,
+                                           GLYPHMETRICSFLOAT* glyph_metrics);
+
 class player_controls : public message_handler, public direct3d_object {
 public:
     player_controls(tolvik* player, message_handler* owner_window);
+    player_controls(player_link* player, message_handler* owner_window);
     virtual ~player_controls();
     player_controls(const player_controls&) = delete;
     player_controls& operator=(const player_controls&) = delete;
@@ -37,12 +46,27 @@ public:
     HRESULT invalidate_device_objects() override;
     HRESULT delete_device_objects() override;
 
+    // Pointer handling; `window` is the window the message came to.
+    void on_mouse_move(HWND window, int x, int y, WPARAM wparam);
+    void on_left_press(HWND window, int x, int y);
+    void on_left_release(HWND window, int x, int y);
+
+    // One frame, and its two steps (each under `lock`).
     void render();
+    void update_layout();
+    void update_colours();
 
     // Caption.
     void set_caption(const std::wstring& text);
     void compact_caption();
     void calculate_caption();
+
+    // The six elements in drawing order.
+    std::array<control_element*, 6> elements();
+    // The loaded images' sizes; the art's own sizes until they are loaded.
+    controls::images image_sizes() const;
+    // The geometry of a window of the given size at the current fade level.
+    controls::metrics metrics_for(int width, int height) const;
 
     message_handler* owner_window;
     utility::critical_section lock;
@@ -57,6 +81,7 @@ public:
     D3DXIMAGE_INFO white_info;
     IDirect3DTexture9Ptr caption_texture;
     D3DXIMAGE_INFO caption_info;
+    controls::layout layout;
     POINT mouse_position;
     float opacity;
     int hover_id;
@@ -72,5 +97,21 @@ public:
     int drag_offset;
     float drag_percent;
     bool dragging_volume;
-    tolvik* player;
+    player_link* player;
+    // The link to the core when built over the core itself.
+    std::unique_ptr<tolvik_link> core_link;
+    // D3DX's builder, tried first for the caption; replaceable.
+    text_mesh_builder build_text;
+
+private:
+    player_controls(message_handler* owner_window, player_link* player, std::unique_ptr<tolvik_link> core_link);
 };
+
+// The default caption, shown while nothing is loaded.
+extern const wchar_t default_caption[];
+
+// A caption text that fits the shell's path-shortening buffer (259 units and
+// the terminator): longer texts lose their middle to "...", cut at path
+// separators where there are any, so that the beginning and the file name
+// stay.
+std::wstring fit_shortening_buffer(const std::wstring& text);

@@ -1,0 +1,172 @@
+// The controls' images and vertex buffers through the device's life, and
+// each frame's fade, layout, tint and drawing.
+#include "controls/player_controls.h"
+
+#include "render/png_texture.h"
+#include "utility/com_error.h"
+#include "utility/scope_guard.h"
+#include "utility/scoped_lock.h"
+
+#include "resource.h"
+
+namespace {
+
+// The image of each element, in element order.
+const int element_images[] = {IDB_PANEL, IDB_TRACK, IDB_THUMB, IDB_THUMB, IDB_VOLUME_MARKER, IDB_TITLE_BAR};
+
+strip_vertex* corners(control_element& e) { return e.shape->vertices.data(); }
+
+} // namespace
+
+HRESULT player_controls::create_device_objects(IDirect3DDevice9* d)
+{
+    device = d;
+    for (control_element* e : elements()) {
+        const HRESULT hr = e->shape->create_device_objects(d);
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+HRESULT player_controls::restore_device_objects()
+{
+    const std::array<control_element*, 6> all = elements();
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->texture = load_png_texture(device, element_images[i], &all[i]->image_info);
+    white_texture = load_png_texture(device, IDB_WHITE, &white_info);
+    caption_texture = load_png_texture(device, IDB_BLACK, &caption_info);
+    for (control_element* e : all) {
+        const HRESULT hr = e->shape->restore_device_objects();
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+HRESULT player_controls::invalidate_device_objects()
+{
+    for (control_element* e : elements()) {
+        const HRESULT hr = e->shape->invalidate_device_objects();
+        if (FAILED(hr)) return hr;
+    }
+    for (control_element* e : elements()) e->texture = nullptr;
+    white_texture = nullptr;
+    caption_texture = nullptr;
+    // The mesh lives in the default pool; the next render rebuilds it.
+    utility::scoped_lock hold(lock);
+    caption_mesh = nullptr;
+    return S_OK;
+}
+
+HRESULT player_controls::delete_device_objects()
+{
+    for (control_element* e : elements()) e->shape->delete_device_objects();
+    {
+        utility::scoped_lock hold(lock);
+        caption_mesh = nullptr;
+    }
+    device = nullptr;
+    return S_OK;
+}
+
+void player_controls::render()
+{
+    if (!device) _com_issue_error(D3DERR_INVALIDCALL);
+    utility::scoped_lock hold(lock);
+    try {
+        const dimensions size = player->window_size();
+        const controls::metrics before = metrics_for(size.width, size.height);
+        const controls::offset origin = controls::layout_origin(before);
+        D3DXMATRIX world;
+        D3DXMatrixTranslation(&world, origin.x, origin.y, 0.0f);
+        utility::com_check(device->SetTransform(D3DTS_WORLD, &world));
+
+        const RECT thumb_area = controls::thumb_rect(corners(thumb), size.height);
+        hover_id = controls::hover_hit(layout, before, thumb_area, mouse_position.x, mouse_position.y);
+
+        if (!caption_mesh) calculate_caption();
+        update_layout();
+        update_colours();
+
+        panel.shape->update_vertex_buffer();
+        track.shape->update_vertex_buffer();
+        if (dragging_position) drag_thumb.shape->update_vertex_buffer();
+        if (hover_id == controls::volume_area) volume_marker.shape->update_vertex_buffer();
+        thumb.shape->update_vertex_buffer();
+        title_bar.shape->update_vertex_buffer();
+
+        // Everything changed from here on is put back, however the frame
+        // ends; the world transform above stays.
+        IDirect3DStateBlock9Ptr saved;
+        utility::com_check(device->CreateStateBlock(D3DSBT_ALL, &saved));
+        utility::com_check(saved->Capture());
+        IDirect3DStateBlock9* block = saved.GetInterfacePtr();
+        utility::scope_guard restore([block] { block->Apply(); });
+
+        // Alpha: the tint's times the image's; colour: the image's.
+        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE));
+        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE));
+        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+
+        panel.shape->draw(panel.texture);
+        track.shape->draw(track.texture);
+        thumb.shape->draw(thumb.texture);
+        if (dragging_position) drag_thumb.shape->draw(drag_thumb.texture);
+        if (hover_id == controls::volume_area) volume_marker.shape->draw(volume_marker.texture);
+        title_bar.shape->draw(title_bar.texture);
+
+        // The caption takes colour and alpha from its vertices alone.
+        utility::com_check(device->SetTransform(D3DTS_WORLD, &caption_transform));
+        utility::com_check(device->SetTexture(0, caption_texture));
+        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE));
+        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1));
+        utility::com_check(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE));
+        utility::com_check(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1));
+        utility::com_check(caption_mesh->DrawSubset(0));
+        utility::com_check(device->SetTexture(0, nullptr));
+    } catch (const _com_error& e) {
+        utility::trace_com_error("void __cdecl player_controls::render(void)", e);
+    }
+}
+
+void player_controls::update_layout()
+{
+    utility::scoped_lock hold(lock);
+    const dimensions size = player->window_size();
+    const controls::images sizes = image_sizes();
+
+    opacity = controls::fade(opacity, controls::bands_wanted(sizes, size.height, mouse_position.y, dragging_position));
+    const controls::metrics m = metrics_for(size.width, size.height);
+
+    const controls::offset at = controls::caption_translation(m, caption_size.cx, caption_size.cy);
+    D3DXMATRIX scaling, translation;
+    D3DXMatrixScaling(&scaling, caption_scale, caption_scale, 1.0f);
+    D3DXMatrixTranslation(&translation, at.x, at.y, 0.0f);
+    caption_transform = scaling * translation;
+
+    if (dragging_position) {
+        drag_offset = controls::clamp_drag(drag_offset, m);
+        drag_percent = controls::drag_percent(drag_offset, m);
+    }
+
+    controls::place(controls::panel_columns(m), corners(panel));
+    controls::place(controls::track_columns(layout, m), corners(track));
+    controls::place(controls::thumb_quad(layout, m, position_percent), corners(thumb));
+    if (dragging_position) controls::place(controls::drag_thumb_quad(layout, m, drag_offset), corners(drag_thumb));
+    controls::place(controls::volume_marker_quad(layout, m, volume_level), corners(volume_marker));
+    controls::place(controls::title_bar_columns(layout, m), corners(title_bar));
+
+    controls::map(controls::panel_map(m, hover_id), corners(panel));
+    controls::map(controls::track_map(layout, m), corners(track));
+    controls::map_whole_image(corners(thumb));
+    controls::map_whole_image(corners(drag_thumb));
+    controls::map_whole_image(corners(volume_marker));
+    controls::map(controls::title_bar_map(layout, m), corners(title_bar));
+}
+
+void player_controls::update_colours()
+{
+    utility::scoped_lock hold(lock);
+    const DWORD colour = controls::fade_colour(opacity);
+    for (control_element* e : elements())
+        for (strip_vertex& v : e->shape->vertices) v.diffuse = colour;
+}

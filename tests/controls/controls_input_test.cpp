@@ -1,0 +1,355 @@
+// The controls driven by real mouse messages through a real window's queue:
+// which messages they take, what a click on each button and spot posts, the
+// two drags with the mouse capture, and what they leave to the window.
+#include "controls_fixture.h"
+
+#include "resource.h"
+
+namespace {
+
+using controls_test::controls_window_fixture;
+using controls_test::message_record;
+
+// Window coordinates of the controls with both bands shown in a 320 x 240
+// window: the panel's top edge is at y 200.
+const int panel_top = 200;
+const int first_row = panel_top + 13;
+const int second_row = panel_top + 30;
+
+struct click_case {
+    const char* name;
+    POINT press;
+    POINT release;
+    UINT message;  // 0: nothing posted
+    WPARAM command;
+};
+
+const click_case clicks[] = {
+    {"play", {14, first_row}, {14, first_row}, WM_COMMAND, ID_PLAY},
+    {"play/pause", {31, first_row}, {31, first_row}, WM_COMMAND, ID_PLAY_PAUSE},
+    {"stop", {48, first_row}, {48, first_row}, WM_COMMAND, ID_STOP},
+    {"previous", {65, first_row}, {65, first_row}, WM_COMMAND, ID_PREVIOUS},
+    {"next", {82, first_row}, {82, first_row}, WM_COMMAND, ID_NEXT},
+    {"eject opens a file", {82, second_row}, {82, second_row}, WM_COMMAND, ID_OPEN_FILE},
+    {"sleep does nothing", {14, second_row}, {14, second_row}, 0, 0},
+    {"asterisk does nothing", {48, second_row}, {48, second_row}, 0, 0},
+    {"list does nothing", {65, second_row}, {65, second_row}, 0, 0},
+    {"press on stop, release on play", {48, first_row}, {14, first_row}, WM_COMMAND, ID_PLAY},
+    {"press on play, release beside it", {14, first_row}, {14, first_row - 9}, 0, 0},
+    {"minimise", {296, 4}, {296, 4}, WM_SYSCOMMAND, SC_MINIMIZE},
+    {"maximise", {305, 4}, {305, 4}, WM_SYSCOMMAND, SC_MAXIMIZE},
+    {"close", {315, 4}, {315, 4}, WM_SYSCOMMAND, SC_CLOSE},
+    {"title bar between the spots", {150, 4}, {150, 4}, 0, 0},
+};
+
+class controls_input : public controls_window_fixture {};
+
+TEST_F(controls_input, a_click_acts_once_on_release)
+{
+    for (const click_case& c : clicks) {
+        SCOPED_TRACE(c.name);
+        controls.reset(new player_controls(&player, &owner));
+        show_bands();
+        owner.received.clear();
+
+        mouse(WM_LBUTTONDOWN, c.press.x, c.press.y, MK_LBUTTON);
+        EXPECT_TRUE(owner.commands().empty()) << "a press posts nothing";
+        mouse(WM_LBUTTONUP, c.release.x, c.release.y);
+
+        const std::vector<message_record> posted = owner.commands();
+        if (c.message == 0) {
+            EXPECT_TRUE(posted.empty());
+        } else {
+            ASSERT_EQ(1u, posted.size());
+            EXPECT_EQ(c.message, posted[0].message);
+            EXPECT_EQ(c.command, posted[0].wparam);
+            EXPECT_EQ(0, posted[0].lparam);
+        }
+        EXPECT_EQ(nullptr, ::GetCapture()) << "a button click never captures the mouse";
+        EXPECT_EQ(0, player.toggles);
+    }
+}
+
+TEST_F(controls_input, a_double_click_acts_twice)
+{
+    show_bands();
+    mouse(WM_LBUTTONDOWN, 31, first_row, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 31, first_row);
+    mouse(WM_LBUTTONDBLCLK, 31, first_row, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 31, first_row);
+
+    const std::vector<message_record> posted = owner.commands();
+    ASSERT_EQ(2u, posted.size());
+    for (const message_record& r : posted) {
+        EXPECT_EQ(static_cast<UINT>(WM_COMMAND), r.message);
+        EXPECT_EQ(static_cast<WPARAM>(ID_PLAY_PAUSE), r.wparam);
+    }
+    EXPECT_TRUE(was_claimed(WM_LBUTTONDBLCLK));
+}
+
+// The system menu spot shows the window's system menu at the pointer, and a
+// command chosen from it is posted. The hook drives the menu's own loop.
+TEST_F(controls_input, the_system_menu_spot_posts_the_chosen_command)
+{
+    struct menu_case {
+        const char* name;
+        bool choose_last;  // else dismissed
+    };
+    const menu_case cases[] = {{"chosen", true}, {"dismissed", false}};
+    for (const menu_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.received.clear();
+        show_bands();
+        HMENU menu = ::GetSystemMenu(window, FALSE);
+        ASSERT_NE(nullptr, menu);
+        const int count = ::GetMenuItemCount(menu);
+        ASSERT_GT(count, 0);
+        const UINT last = ::GetMenuItemID(menu, count - 1);
+
+        RECT shown = {};
+        int idles = 0;
+        owner.hook = [&](HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+            if (message != WM_ENTERIDLE || wparam != MSGF_MENU || idles++ != 0) return;
+            ::GetWindowRect(reinterpret_cast<HWND>(lparam), &shown);
+            if (c.choose_last) {
+                ::PostMessageW(reinterpret_cast<HWND>(lparam), WM_KEYDOWN, VK_UP, 0);
+                ::PostMessageW(reinterpret_cast<HWND>(lparam), WM_KEYDOWN, VK_RETURN, 0);
+            } else {
+                ::EndMenu();
+            }
+        };
+        mouse(WM_LBUTTONDOWN, 8, 8, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, 8, 8);
+        owner.hook = nullptr;
+
+        EXPECT_GT(idles, 0) << "the menu was shown";
+        POINT at;
+        ::GetCursorPos(&at);
+        EXPECT_TRUE(shown.left == at.x || shown.right == at.x) << shown.left << " " << shown.right << " " << at.x;
+        EXPECT_TRUE(shown.top == at.y || shown.bottom == at.y) << shown.top << " " << shown.bottom << " " << at.y;
+        const std::vector<message_record> posted = owner.commands();
+        if (c.choose_last) {
+            ASSERT_EQ(1u, posted.size());
+            EXPECT_EQ(static_cast<UINT>(WM_SYSCOMMAND), posted[0].message);
+            EXPECT_EQ(static_cast<WPARAM>(last), posted[0].wparam);
+        } else {
+            EXPECT_TRUE(posted.empty());
+        }
+    }
+}
+
+TEST_F(controls_input, the_maximise_spot_follows_full_screen)
+{
+    show_bands();
+    click(305, 4);
+    // The full-screen button toggles the core's flag and posts nothing.
+    click(31, second_row);
+    EXPECT_EQ(1, player.toggles);
+    click(305, 4);
+    click(31, second_row);
+    click(305, 4);
+
+    const std::vector<message_record> posted = owner.commands();
+    ASSERT_EQ(3u, posted.size());
+    EXPECT_EQ(static_cast<WPARAM>(SC_MAXIMIZE), posted[0].wparam);
+    EXPECT_EQ(static_cast<WPARAM>(SC_RESTORE), posted[1].wparam);
+    EXPECT_EQ(static_cast<WPARAM>(SC_MAXIMIZE), posted[2].wparam);
+    EXPECT_EQ(2, player.toggles);
+}
+
+TEST_F(controls_input, a_position_drag_released_outside_the_window_seeks)
+{
+    show_bands();
+    mouse(WM_LBUTTONDOWN, 150, 220, MK_LBUTTON);
+    EXPECT_TRUE(controls->dragging_position);
+    EXPECT_EQ(window, ::GetCapture());
+    EXPECT_EQ(150 - 107, controls->drag_offset);
+
+    mouse(WM_MOUSEMOVE, 200, 100, MK_LBUTTON);
+    EXPECT_EQ(200 - 107, controls->drag_offset) << "the drag follows x wherever the pointer is";
+    frames(1, {-1, -1});
+    // A drag keeps the bands shown, wherever the pointer is.
+    EXPECT_EQ(1.0f, controls->opacity);
+    const float travel = width - 145.0f;
+    EXPECT_FLOAT_EQ(93.0f / travel * 100.0f, controls->drag_percent);
+
+    // The capture brings the release from outside the window; as a message
+    // it is claimed wherever it says the pointer is.
+    mouse(WM_LBUTTONUP, 500, 400);
+    ASSERT_EQ(1u, player.seeks.size());
+    EXPECT_FLOAT_EQ(93.0f / travel * 100.0f, player.seeks[0]);
+    EXPECT_FALSE(controls->dragging_position);
+    EXPECT_EQ(nullptr, ::GetCapture());
+    EXPECT_TRUE(owner.commands().empty());
+    EXPECT_TRUE(player.volumes.empty());
+}
+
+TEST_F(controls_input, a_position_drag_is_clamped_to_the_bar)
+{
+    struct drag_case {
+        int to_x;
+        float percent;
+    };
+    const drag_case drags[] = {{0, 0.0f}, {107, 0.0f}, {107 + 175, 100.0f}, {319, 100.0f}, {-2000, 0.0f}};
+    for (const drag_case& d : drags) {
+        SCOPED_TRACE(d.to_x);
+        player.seeks.clear();
+        show_bands();
+        mouse(WM_LBUTTONDOWN, 150, 220, MK_LBUTTON);
+        mouse(WM_MOUSEMOVE, d.to_x, 220, MK_LBUTTON);
+        frames(1, {d.to_x, 220});
+        mouse(WM_LBUTTONUP, d.to_x, 220);
+        ASSERT_EQ(1u, player.seeks.size());
+        EXPECT_FLOAT_EQ(d.percent, player.seeks[0]);
+    }
+}
+
+TEST_F(controls_input, a_drag_released_before_any_frame_seeks_to_the_previous_drag)
+{
+    show_bands();
+    mouse(WM_LBUTTONDOWN, 150, 220, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 150, 220);
+    mouse(WM_LBUTTONDOWN, 200, 220, MK_LBUTTON);
+    frames(1, {200, 220});
+    mouse(WM_LBUTTONUP, 200, 220);
+    mouse(WM_LBUTTONDOWN, 250, 220, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 250, 220);
+
+    ASSERT_EQ(3u, player.seeks.size());
+    EXPECT_FLOAT_EQ(0.0f, player.seeks[0]);
+    const float second = 93.0f / (width - 145.0f) * 100.0f;
+    EXPECT_FLOAT_EQ(second, player.seeks[1]);
+    EXPECT_FLOAT_EQ(second, player.seeks[2]);
+}
+
+TEST_F(controls_input, a_volume_press_sets_the_level_from_its_height)
+{
+    struct volume_case {
+        int below_top;
+        float volume;
+    };
+    // 8 pixels below the panel's top is full volume, 33 is silence.
+    const volume_case presses[] = {{8, 1.0f}, {20, 0.52f}, {21, 0.48f}, {33, 0.0f}, {34, 0.0f}};
+    for (const volume_case& v : presses) {
+        SCOPED_TRACE(v.below_top);
+        player.volumes.clear();
+        show_bands();
+        mouse(WM_LBUTTONDOWN, 305, panel_top + v.below_top, MK_LBUTTON);
+        EXPECT_TRUE(controls->dragging_volume);
+        EXPECT_EQ(window, ::GetCapture());
+        ASSERT_EQ(1u, player.volumes.size());
+        EXPECT_FLOAT_EQ(v.volume, player.volumes[0]);
+        mouse(WM_LBUTTONUP, 305, panel_top + v.below_top);
+        EXPECT_FALSE(controls->dragging_volume);
+        EXPECT_EQ(nullptr, ::GetCapture());
+        EXPECT_EQ(1u, player.volumes.size()) << "the release sets nothing";
+    }
+    EXPECT_TRUE(player.seeks.empty());
+    EXPECT_TRUE(owner.commands().empty());
+}
+
+TEST_F(controls_input, a_volume_drag_follows_the_pointer_unclamped)
+{
+    show_bands();
+    mouse(WM_LBUTTONDOWN, 305, panel_top + 8, MK_LBUTTON);
+    owner.received.clear();
+    mouse(WM_MOUSEMOVE, 305, panel_top + 20, MK_LBUTTON);
+    // Far off the window: the core clamps what it is given.
+    mouse(WM_MOUSEMOVE, 10, panel_top + 58, MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, 10, panel_top - 17, MK_LBUTTON);
+    // The moves of a drag are the controls' own: the window sees none.
+    for (const message_record& r : owner.received) EXPECT_NE(static_cast<UINT>(WM_MOUSEMOVE), r.message);
+    mouse(WM_LBUTTONUP, 10, panel_top - 17);
+
+    ASSERT_EQ(4u, player.volumes.size());
+    EXPECT_FLOAT_EQ(1.0f, player.volumes[0]);
+    EXPECT_FLOAT_EQ(0.52f, player.volumes[1]);
+    EXPECT_FLOAT_EQ(-1.0f, player.volumes[2]);
+    EXPECT_FLOAT_EQ(2.0f, player.volumes[3]);
+}
+
+TEST_F(controls_input, hidden_bands_claim_nothing)
+{
+    frames(10, {-1, -1});
+    ASSERT_EQ(0.0f, controls->opacity);
+    const POINT places[] = {{14, first_row}, {31, first_row}, {82, second_row}, {150, 220}, {305, 215},
+                            {8, 8},          {296, 4},        {305, 4},         {315, 4},   {31, height - 1}};
+    for (const POINT& p : places) {
+        mouse(WM_MOUSEMOVE, p.x, p.y);
+        click(p.x, p.y);
+    }
+    EXPECT_TRUE(claimed.empty());
+    EXPECT_TRUE(owner.commands().empty());
+    EXPECT_TRUE(player.seeks.empty());
+    EXPECT_TRUE(player.volumes.empty());
+    EXPECT_FALSE(controls->dragging_position);
+    EXPECT_FALSE(controls->dragging_volume);
+}
+
+TEST_F(controls_input, other_buttons_are_never_claimed)
+{
+    show_bands();
+    const UINT others[] = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP};
+    for (UINT message : others) {
+        SCOPED_TRACE(message);
+        owner.received.clear();
+        mouse(message, 31, first_row);
+        EXPECT_FALSE(was_claimed(message));
+        ASSERT_FALSE(owner.received.empty());
+        EXPECT_EQ(message, owner.received.back().message);
+    }
+    EXPECT_TRUE(owner.commands().empty());
+}
+
+TEST_F(controls_input, a_move_over_the_controls_is_passed_on_to_the_window)
+{
+    show_bands();
+    mouse(WM_MOUSEMOVE, 31, first_row, MK_SHIFT);
+    // The window's own moves may come too; the test's is the one with Shift.
+    bool passed = false;
+    for (const message_record& r : owner.received)
+        passed = passed || (r.message == WM_MOUSEMOVE && r.wparam == MK_SHIFT && r.lparam == MAKELPARAM(31, first_row));
+    EXPECT_TRUE(passed);
+    for (const message_record& r : claimed)
+        if (r.wparam == MK_SHIFT) EXPECT_EQ(static_cast<UINT>(WM_MOUSEMOVE), r.message);
+}
+
+TEST_F(controls_input, nothing_is_claimed_while_another_holds_the_capture)
+{
+    show_bands();
+    ::SetCapture(window);
+    click(31, first_row);
+    EXPECT_TRUE(claimed.empty());
+    EXPECT_TRUE(owner.commands().empty());
+}
+
+TEST_F(controls_input, a_drag_claims_every_message_and_passes_on_the_rest)
+{
+    show_bands();
+    mouse(WM_LBUTTONDOWN, 305, panel_top + 8, MK_LBUTTON);
+    claimed.clear();
+    owner.received.clear();
+    ASSERT_TRUE(::PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0));
+    ASSERT_TRUE(::PostMessageW(window, WM_COMMAND, ID_STOP, 0));
+    mouse(WM_RBUTTONDOWN, 10, 10);
+    pump();
+
+    EXPECT_TRUE(was_claimed(WM_KEYDOWN));
+    EXPECT_TRUE(was_claimed(WM_COMMAND));
+    EXPECT_TRUE(was_claimed(WM_RBUTTONDOWN));
+    // Passed on unchanged to the window's own handling.
+    ASSERT_EQ(1u, owner.commands().size());
+    EXPECT_EQ(static_cast<WPARAM>(ID_STOP), owner.commands()[0].wparam);
+    mouse(WM_LBUTTONUP, 10, 10);
+}
+
+TEST_F(controls_input, other_messages_return_the_windows_result)
+{
+    EXPECT_EQ(7, controls->message_proc(window, WM_APP + 7, 1, 2));
+    ASSERT_EQ(1u, owner.received.size());
+    EXPECT_EQ(static_cast<UINT>(WM_APP + 7), owner.received[0].message);
+    EXPECT_EQ(1u, owner.received[0].wparam);
+    EXPECT_EQ(2, owner.received[0].lparam);
+}
+
+} // namespace
