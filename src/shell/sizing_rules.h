@@ -11,7 +11,7 @@
 #include "player/dimensions.h"
 #include "utility/platform.h"
 
-#include "../../resources/resource.h"
+#include "resource.h"
 
 #include <optional>
 
