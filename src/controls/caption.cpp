@@ -12,7 +12,6 @@
 #include <shlwapi.h>
 
 #include <cstring>
-#include <vector>
 
 const wchar_t default_caption[] = L"<(@) tolvik (@)>";
 
@@ -47,8 +46,8 @@ std::wstring fit_shortening_buffer(const std::wstring& text)
     size_t head = head_room;
     size_t tail_start = text.size() - (room - head_room);
 
-    // Cut the beginning just after a separator and the end just before
-    // one, so that the ellipsis stands for whole components.
+    // Cut both at separators, each kept on its side, so that the ellipsis
+    // stands for whole components: "C:\Videos\...\film.avi".
     for (size_t i = head; i > 0; --i) {
         if (is_separator(text[i - 1])) {
             head = i;
@@ -57,7 +56,7 @@ std::wstring fit_shortening_buffer(const std::wstring& text)
     }
     for (size_t i = tail_start; i + 1 < text.size(); ++i) {
         if (is_separator(text[i])) {
-            tail_start = i + 1;
+            tail_start = i;
             break;
         }
     }

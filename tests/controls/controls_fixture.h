@@ -71,8 +71,8 @@ public:
 
 class controls_window_fixture : public ::testing::Test {
 protected:
-    static const int width = 320;
-    static const int height = 240;
+    static constexpr int width = 320;
+    static constexpr int height = 240;
 
     void SetUp() override
     {
@@ -105,6 +105,10 @@ protected:
     {
         auto* self = reinterpret_cast<controls_window_fixture*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
         if (self == nullptr || !self->controls) return ::DefWindowProcW(handle, message, wparam, lparam);
+        // Windows of this or other programs appearing or going under the
+        // pointer make the system queue moves of its own; only the test's
+        // own moves are part of a test.
+        if (message == WM_MOUSEMOVE && (wparam & posted_by_test) == 0) return 0;
         if (self->controls->wants_message(handle, message, wparam, lparam)) {
             self->claimed.push_back({message, wparam, lparam});
             return self->controls->message_proc(handle, message, wparam, lparam);
@@ -121,22 +125,36 @@ protected:
         }
     }
 
+    // Marks the moves the test queues.
+    static constexpr WPARAM posted_by_test = MK_XBUTTON2;
+
     // Queues a mouse message at (x, y) in window coordinates and handles it.
     // Outside a drag the controls judge a message by where the pointer was
     // when it was queued, so the window is first moved to put (x, y) under
-    // the pointer. (Moving it makes the system queue moves of its own, at
-    // that same point, a little later.)
+    // the pointer.
     void mouse(UINT message, int x, int y, WPARAM keys = 0)
     {
+        if (message == WM_MOUSEMOVE) keys |= posted_by_test;
         if (!controls->dragging_position && !controls->dragging_volume) {
-            POINT cursor;
-            ASSERT_TRUE(::GetCursorPos(&cursor));
-            ASSERT_TRUE(::SetWindowPos(window, nullptr, cursor.x - x, cursor.y - y, 0, 0,
-                                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
-            pump();
+            // Again if the pointer moved meanwhile (other programs share it).
+            for (int attempt = 0; attempt < 10 && !under_pointer(x, y); ++attempt) {
+                POINT cursor;
+                ASSERT_TRUE(::GetCursorPos(&cursor));
+                ASSERT_TRUE(::SetWindowPos(window, nullptr, cursor.x - x, cursor.y - y, 0, 0,
+                                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+                pump();
+            }
+            ASSERT_TRUE(under_pointer(x, y));
         }
         ASSERT_TRUE(::PostMessageW(window, message, keys, MAKELPARAM(x, y)));
         pump();
+    }
+
+    bool under_pointer(int x, int y) const
+    {
+        POINT cursor;
+        RECT r;
+        return ::GetCursorPos(&cursor) && ::GetWindowRect(window, &r) && cursor.x - r.left == x && cursor.y - r.top == y;
     }
 
     void click(int x, int y)

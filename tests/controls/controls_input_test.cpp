@@ -5,6 +5,8 @@
 
 #include "resource.h"
 
+#include <algorithm>
+
 namespace {
 
 using controls_test::controls_window_fixture;
@@ -118,8 +120,14 @@ TEST_F(controls_input, the_system_menu_spot_posts_the_chosen_command)
                 ::EndMenu();
             }
         };
-        mouse(WM_LBUTTONDOWN, 8, 8, MK_LBUTTON);
-        mouse(WM_LBUTTONUP, 8, 8);
+        // Another program's window taking the foreground ends a menu before
+        // it is chosen from; such a try is made again.
+        for (int attempt = 0; attempt < 3 && (attempt == 0 || (c.choose_last && owner.commands().empty()));
+             ++attempt) {
+            idles = 0;
+            mouse(WM_LBUTTONDOWN, 8, 8, MK_LBUTTON);
+            mouse(WM_LBUTTONUP, 8, 8);
+        }
         owner.hook = nullptr;
 
         EXPECT_GT(idles, 0) << "the menu was shown";
@@ -305,22 +313,26 @@ TEST_F(controls_input, a_move_over_the_controls_is_passed_on_to_the_window)
 {
     show_bands();
     mouse(WM_MOUSEMOVE, 31, first_row, MK_SHIFT);
-    // The window's own moves may come too; the test's is the one with Shift.
-    bool passed = false;
-    for (const message_record& r : owner.received)
-        passed = passed || (r.message == WM_MOUSEMOVE && r.wparam == MK_SHIFT && r.lparam == MAKELPARAM(31, first_row));
-    EXPECT_TRUE(passed);
-    for (const message_record& r : claimed)
-        if (r.wparam == MK_SHIFT) EXPECT_EQ(static_cast<UINT>(WM_MOUSEMOVE), r.message);
+    auto is_the_move = [](const message_record& r) {
+        return r.message == WM_MOUSEMOVE && r.wparam == (MK_SHIFT | posted_by_test)
+               && r.lparam == MAKELPARAM(31, first_row);
+    };
+    EXPECT_TRUE(std::any_of(claimed.begin(), claimed.end(), is_the_move));
+    EXPECT_TRUE(std::any_of(owner.received.begin(), owner.received.end(), is_the_move));
 }
 
 TEST_F(controls_input, nothing_is_claimed_while_another_holds_the_capture)
 {
     show_bands();
+    // The last message handled was at the pause button.
+    mouse(WM_MOUSEMOVE, 31, first_row);
+    const LPARAM at = MAKELPARAM(31, first_row);
+    EXPECT_TRUE(controls->wants_message(window, WM_LBUTTONDOWN, MK_LBUTTON, at));
     ::SetCapture(window);
-    click(31, first_row);
-    EXPECT_TRUE(claimed.empty());
-    EXPECT_TRUE(owner.commands().empty());
+    ASSERT_EQ(window, ::GetCapture());
+    EXPECT_FALSE(controls->wants_message(window, WM_LBUTTONDOWN, MK_LBUTTON, at));
+    EXPECT_FALSE(controls->wants_message(window, WM_LBUTTONUP, 0, at));
+    ::ReleaseCapture();
 }
 
 TEST_F(controls_input, a_drag_claims_every_message_and_passes_on_the_rest)
