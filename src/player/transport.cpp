@@ -1,6 +1,7 @@
 #include "player/tolvik.h"
 
 #include "controls/player_controls.h"
+#include "player/seek_position.h"
 #include "render/player_scene.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
@@ -135,6 +136,6 @@ void tolvik::seek_percent(float percent)
     if (state == player_state::unloaded || !media_seeking) return;
     LONGLONG stop_position = 0;
     media_seeking->GetStopPosition(&stop_position);
-    LONGLONG position = static_cast<LONGLONG>(static_cast<float>(stop_position) * percent / 100.0f);
+    LONGLONG position = seek_position(stop_position, percent);
     media_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
 }

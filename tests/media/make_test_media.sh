@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Makes the test media with ffmpeg: short clips with a known solid colour,
+# an audio-only file and broken files. Usage: make_test_media.sh OUTDIR
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+cd "$out"
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+
+# 640 x 480 at 25 fps, 2 s: solid colour 0x2080ff with a 440 Hz tone.
+ff -f lavfi -i "color=c=0x2080ff:s=640x480:r=25:d=2" -f lavfi -i "sine=f=440:d=2" \
+   -c:v mjpeg -q:v 3 -pix_fmt yuvj420p -c:a pcm_s16le -shortest clip_640x480_25.avi
+# 320 x 240 at 50 fps, 1 s, green, no audio.
+ff -f lavfi -i "color=c=0x20c040:s=320x240:r=50:d=1" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p clip_320x240_50.avi
+# 320 x 240 at 100 fps, 1 s: faster than the render rate's bound.
+ff -f lavfi -i "color=c=0xc04020:s=320x240:r=100:d=1" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p clip_320x240_100.avi
+# Short clips for playlist moves: 0.5 s each, three colours.
+for c in a:0xff0000 b:0x00ff00 c:0x0000ff; do
+  ff -f lavfi -i "color=c=${c#*:}:s=160x120:r=25:d=0.5" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p "short_${c%%:*}.avi"
+done
+# Audio only.
+ff -f lavfi -i "sine=f=440:d=1" -c:a pcm_s16le audio_only.wav
+# Not media: random bytes with a media extension.
+head -c 65536 /dev/urandom > not_media.avi
+# Truncated: the first 4 KiB of a real clip.
+head -c 4096 clip_640x480_25.avi > truncated.avi
+# Zero length.
+: > empty.avi

@@ -1,0 +1,140 @@
+#include "player/tolvik.h"
+
+#include "support/debug_capture.h"
+#include "support/player_harness.h"
+#include "support/test_media.h"
+
+#include <gtest/gtest.h>
+
+using test_support::debug_capture;
+using test_support::find_line;
+using test_support::media_path;
+using test_support::player_harness;
+
+namespace {
+
+size_t filter_count(IFilterGraph2* graph)
+{
+    IEnumFiltersPtr filters;
+    EXPECT_EQ(S_OK, graph->EnumFilters(&filters));
+    size_t count = 0;
+    IBaseFilterPtr filter;
+    while (filters->Next(1, &filter, nullptr) == S_OK) ++count, filter = nullptr;
+    return count;
+}
+
+// Whether the running object table holds an entry for this process's graph.
+bool graph_registered()
+{
+    IRunningObjectTablePtr table;
+    EXPECT_EQ(S_OK, ::GetRunningObjectTable(0, &table));
+    IEnumMonikerPtr monikers;
+    EXPECT_EQ(S_OK, table->EnumRunning(&monikers));
+    IMonikerPtr moniker;
+    IBindCtxPtr context;
+    EXPECT_EQ(S_OK, ::CreateBindCtx(0, &context));
+    wchar_t pid[32];
+    swprintf(pid, 32, L" pid %x\n", ::GetCurrentProcessId());
+    bool found = false;
+    while (monikers->Next(1, &moniker, nullptr) == S_OK) {
+        LPOLESTR name = nullptr;
+        if (SUCCEEDED(moniker->GetDisplayName(context, nullptr, &name))) {
+            std::wstring text(name);
+            ::CoTaskMemFree(name);
+            if (text.find(L"FilterGraph ") != std::wstring::npos && text.find(pid) != std::wstring::npos) found = true;
+        }
+        moniker = nullptr;
+    }
+    return found;
+}
+
+TEST(loading, a_clip_that_renders_completely_leaves_no_result_line)
+{
+    debug_capture capture;
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+    std::vector<std::string> lines = capture.lines();
+    int load = find_line(lines, "unsigned __int64 __cdecl tolvik::do_load(void)");
+    ASSERT_GE(load, 0);
+    EXPECT_EQ(load + 1, find_line(lines, "new state: stopped", load));
+    EXPECT_TRUE(p.has_video);
+    EXPECT_EQ(640, p.video_size.width);
+    EXPECT_EQ(480, p.video_size.height);
+    EXPECT_EQ(25, p.render_rate);
+    EXPECT_TRUE(p.media_control != nullptr && p.media_seeking != nullptr && p.basic_audio != nullptr &&
+                p.basic_video != nullptr && p.vmr != nullptr && p.presenter != nullptr);
+    EXPECT_TRUE(graph_registered());
+}
+
+TEST(loading, the_render_rate_follows_the_frame_rate)
+{
+    const std::pair<const wchar_t*, int> cases[] = {
+        {L"clip_640x480_25.avi", 25}, {L"clip_320x240_50.avi", 50}, {L"clip_320x240_100.avi", 60}};
+    for (const auto& c : cases) {
+        player_harness harness;
+        ASSERT_TRUE(harness.load(media_path(c.first)));
+        EXPECT_EQ(c.second, harness.player().render_rate);
+        EXPECT_EQ(320 * (c.second == 25 ? 2 : 1), harness.player().video_size.width);
+    }
+}
+
+TEST(loading, an_audio_only_file_has_no_video)
+{
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"audio_only.wav")));
+    EXPECT_FALSE(p.has_video);
+    EXPECT_EQ(640, p.video_size.width);
+    EXPECT_EQ(25, p.render_rate);
+}
+
+TEST(loading, bad_input_ends_stopped_and_the_player_goes_on)
+{
+    struct {
+        const wchar_t* name;
+        const char* line;
+    } cases[] = {
+        {L"missing.avi", "Unknown error: 80070002"},
+        {L"", nullptr},  // the media directory itself
+        {L"not_media.avi", nullptr},
+        {L"truncated.avi", nullptr},
+        {L"empty.avi", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+        debug_capture capture;
+        player_harness harness;
+        tolvik& p = harness.player();
+        std::wstring path = media_path(c.name);
+        if (!*c.name) path.pop_back();
+        ASSERT_TRUE(harness.load(path));
+        if (c.line) EXPECT_TRUE(capture.contains_line(c.line));
+        // Whatever the failure, an unload and a good file afterwards work.
+        p.send_event(player_event::unload);
+        ASSERT_EQ(player_state::unloaded, p.state);
+        p.clear_playlist();
+        ASSERT_TRUE(harness.load(media_path(L"clip_320x240_50.avi")));
+        p.send_event(player_event::play);
+        EXPECT_EQ(player_state::playing, p.state);
+    }
+}
+
+TEST(unloading, leaves_an_empty_graph_the_default_rate_and_no_registration)
+{
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"clip_320x240_50.avi")));
+    ASSERT_EQ(50, p.render_rate);
+    ASSERT_GT(filter_count(p.graph), 1u);
+    p.send_event(player_event::unload);
+    EXPECT_EQ(player_state::unloaded, p.state);
+    EXPECT_EQ(0u, filter_count(p.graph));
+    EXPECT_EQ(25, p.render_rate);
+    EXPECT_FALSE(p.has_video);
+    EXPECT_FALSE(graph_registered());
+    EXPECT_TRUE(p.media_control == nullptr && p.media_seeking == nullptr && p.basic_audio == nullptr &&
+                p.basic_video == nullptr && p.vmr == nullptr && p.presenter == nullptr && p.surface_allocator == nullptr);
+}
+
+} // namespace

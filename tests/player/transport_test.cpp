@@ -1,0 +1,118 @@
+#include "player/seek_position.h"
+#include "player/tolvik.h"
+
+#include "support/debug_capture.h"
+#include "support/player_harness.h"
+#include "support/test_media.h"
+
+#include <gtest/gtest.h>
+
+using test_support::media_path;
+using test_support::player_harness;
+
+namespace {
+
+OAFilterState graph_state(tolvik& p)
+{
+    OAFilterState s = -1;
+    EXPECT_TRUE(SUCCEEDED(p.media_control->GetState(1000, &s)));
+    return s;
+}
+
+bool topmost(player_harness& harness)
+{
+    // The switch is asynchronous: let the window's thread apply it.
+    harness.pump(std::chrono::milliseconds(100));
+    return (::GetWindowLongW(harness.player().main_window.get_handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+TEST(transport, play_pause_and_resume_toggle_with_the_graph)
+{
+    test_support::debug_capture capture;
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+    EXPECT_FALSE(topmost(harness));
+
+    p.send_event(player_event::pause);  // from stopped: starts playing
+    EXPECT_EQ(player_state::playing, p.state);
+    EXPECT_EQ(State_Running, graph_state(p));
+    EXPECT_TRUE(topmost(harness));
+
+    p.send_event(player_event::play);  // from playing: pauses
+    EXPECT_EQ(player_state::paused, p.state);
+    EXPECT_EQ(State_Paused, graph_state(p));
+    EXPECT_TRUE(topmost(harness));
+    EXPECT_TRUE(capture.contains_line("unsigned __int64 __cdecl tolvik::do_pause(void)"));
+
+    p.send_event(player_event::pause);  // from paused: resumes
+    EXPECT_EQ(player_state::playing, p.state);
+    EXPECT_EQ(State_Running, graph_state(p));
+}
+
+TEST(transport, stop_while_paused_stops_the_graph_and_drops_topmost)
+{
+    test_support::debug_capture capture;
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+    p.send_event(player_event::play);
+    p.send_event(player_event::pause);
+    ASSERT_EQ(player_state::paused, p.state);
+    p.send_event(player_event::stop);
+    EXPECT_EQ(player_state::stopped, p.state);
+    EXPECT_EQ(State_Stopped, graph_state(p));
+    EXPECT_FALSE(topmost(harness));
+    EXPECT_TRUE(capture.contains_line("unsigned __int64 __cdecl tolvik::do_stop(void)"));
+}
+
+TEST(transport, rwnd_and_ffwd_leave_playing_and_are_refused_elsewhere)
+{
+    test_support::debug_capture capture;
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+    p.send_event(player_event::rwnd);
+    EXPECT_TRUE(capture.contains_line("the event rwnd is not permitted in state stopped"));
+    p.send_event(player_event::play);
+    capture.clear();
+    p.send_event(player_event::ffwd);
+    EXPECT_EQ(player_state::playing, p.state);
+    std::vector<std::string> lines = capture.lines();
+    int current = test_support::find_line(lines, "current state: playing");
+    EXPECT_GE(test_support::find_line(lines, "new state: playing", current), 0);
+}
+
+TEST(seek_percent, moves_to_the_fraction_of_the_stop_position)
+{
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+    LONGLONG stop_position = 0;
+    ASSERT_EQ(S_OK, p.media_seeking->GetStopPosition(&stop_position));
+    ASSERT_GT(stop_position, 0);
+    p.seek_percent(50.0f);
+    LONGLONG position = 0;
+    ASSERT_EQ(S_OK, p.media_seeking->GetCurrentPosition(&position));
+    EXPECT_NEAR(static_cast<double>(stop_position) / 2, static_cast<double>(position), 400000.0);
+}
+
+TEST(seek_percent, does_nothing_while_unloaded)
+{
+    player_harness harness(player_harness::core_only);
+    harness.player().seek_percent(50.0f);  // no seeking interface: must not raise
+    SUCCEED();
+}
+
+TEST(seek_percent, single_precision_arithmetic)
+{
+    const struct {
+        std::int64_t stop;
+        float percent;
+        std::int64_t expected;
+    } cases[] = {{600000000, 50, 300000000}, {6000000000LL, 50, 2999999744LL}, {600000000, 0, 0},
+                 {600000000, 100, 600000000}};
+    for (const auto& c : cases) EXPECT_EQ(c.expected, seek_position(c.stop, c.percent)) << c.stop;
+}
+
+} // namespace
