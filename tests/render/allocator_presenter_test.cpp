@@ -190,11 +190,10 @@ bool near_colour(D3DCOLOR a, D3DCOLOR b, int tolerance)
 // it took on the device and the renderer.
 class presenter_test : public ::testing::Test {
 protected:
-    presenter_test() : host(d3d.window), notify(d3d.device), presenter(nullptr), device_references(0) {}
+    presenter_test() : host(d3d.window()), notify(d3d.device), presenter(nullptr), device_references(0) {}
 
     void SetUp() override
     {
-        ASSERT_EQ(S_OK, d3d.result);
         device_references = reference_count(d3d.device);
         presenter = new allocator_presenter(&host, d3d.device);
         ASSERT_EQ(1u, presenter->AddRef());
@@ -701,7 +700,6 @@ TEST_F(presenter_test, device_loss_drops_everything_allocated_on_the_device)
 TEST_F(presenter_test, device_reset_hands_the_new_device_to_the_renderer)
 {
     test_support::d3d_device other;
-    ASSERT_EQ(S_OK, other.result);
     const ULONG other_references = reference_count(other.device);
     ASSERT_EQ(S_OK, initialize(1));
 
@@ -709,7 +707,7 @@ TEST_F(presenter_test, device_reset_hands_the_new_device_to_the_renderer)
     presenter->on_device_reset(other.device);
     ASSERT_EQ(1u, notify.changes.size());
     EXPECT_EQ(other.device.GetInterfacePtr(), notify.changes[0].device);
-    EXPECT_EQ(::MonitorFromWindow(d3d.window, MONITOR_DEFAULTTOPRIMARY), notify.changes[0].monitor);
+    EXPECT_EQ(::MonitorFromWindow(d3d.window(), MONITOR_DEFAULTTOPRIMARY), notify.changes[0].monitor);
 
     // The renderer initialises its stream again, now on the new device.
     EXPECT_EQ(E_FAIL, presenter->StartPresenting(stream_id));
@@ -767,7 +765,6 @@ TEST_F(presenter_test, rendering_prefs_read_back)
 TEST(presenter_without_player, copies_frames_and_uses_the_primary_monitor)
 {
     test_support::d3d_device d3d;
-    ASSERT_EQ(S_OK, d3d.result);
     fake_notify notify(d3d.device);
     {
         IVMRSurfaceAllocator9Ptr owner(static_cast<IVMRSurfaceAllocator9*>(new allocator_presenter(nullptr, d3d.device)));
@@ -807,7 +804,6 @@ TEST(presenter_with_renderer, the_renderer_takes_the_presenter_and_lets_it_go)
     ASSERT_EQ(S_OK, ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     utility::scope_guard uninitialise(::CoUninitialize);
     test_support::d3d_device d3d;
-    ASSERT_EQ(S_OK, d3d.result);
     const ULONG device_references = reference_count(d3d.device);
 
     IBaseFilterPtr renderer;
@@ -825,7 +821,7 @@ TEST(presenter_with_renderer, the_renderer_takes_the_presenter_and_lets_it_go)
     ASSERT_EQ(S_OK, notify->AdviseSurfaceAllocator(stream_id, owner));
     EXPECT_LT(1u, reference_count(owner)) << "the renderer holds the presenter";
     ASSERT_EQ(S_OK, presenter->AdviseNotify(notify));
-    ASSERT_EQ(S_OK, notify->SetD3DDevice(d3d.device, ::MonitorFromWindow(d3d.window, MONITOR_DEFAULTTOPRIMARY)));
+    ASSERT_EQ(S_OK, notify->SetD3DDevice(d3d.device, ::MonitorFromWindow(d3d.window(), MONITOR_DEFAULTTOPRIMARY)));
     ASSERT_EQ(S_OK, config->SetNumberOfStreams(1));
 
     owner = nullptr;

@@ -1,6 +1,9 @@
-// A Direct3D 9 HAL device on a hidden window of its own, created the way the
-// player creates its device: hardware vertex processing, multithreaded,
-// windowed, back buffer in the desktop's format.
+// A real Direct3D 9 device for tests: a hidden window of its own and a
+// windowed HAL device on it (hardware vertex processing, multithreaded).
+//
+//   test_support::d3d_device d3d;
+//   d3d.device->...;
+//   EXPECT_EQ(0u, d3d.release());   // no references left behind
 #pragma once
 
 #include "utility/com_ptr.h"
@@ -9,19 +12,27 @@ namespace test_support {
 
 class d3d_device {
 public:
+    // Throws std::runtime_error (with the failing HRESULT) when no window
+    // or device can be made.
     d3d_device();
+    // Releases the device and the Direct3D object, then destroys the window.
     ~d3d_device();
     d3d_device(const d3d_device&) = delete;
     d3d_device& operator=(const d3d_device&) = delete;
 
-    // S_OK once the device exists, else the code of the step that failed.
-    HRESULT result;
-    HWND window;
+    HWND window() const { return hwnd; }
+    // Drops this fixture's reference and returns what Release reported:
+    // 0 when nothing else still holds the device.
+    ULONG release();
+
     IDirect3D9Ptr direct3d;
     IDirect3DDevice9Ptr device;
+
+private:
+    HWND hwnd = nullptr;
 };
 
-// The reference count of a COM object, read without changing it.
+// The current reference count of a COM object (AddRef, then Release).
 ULONG reference_count(IUnknown* object);
 
 } // namespace test_support
