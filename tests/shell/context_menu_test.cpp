@@ -301,6 +301,37 @@ TEST_F(context_menu_test, the_filters_submenu_lists_the_graph_and_greys_filters_
     player.graph->RemoveFilter(without_pages);
 }
 
+TEST_F(context_menu_test, listing_the_filters_gives_each_with_one_reference)
+{
+    EXPECT_TRUE(player.list_filters().empty());
+    fake_filter* first = new fake_filter(L"first", false);
+    fake_filter* second = new fake_filter(L"second", true);
+    IBaseFilterPtr hold_first(first), hold_second(second);
+    ASSERT_EQ(S_OK, player.graph->AddFilter(first, L"first"));
+    ASSERT_EQ(S_OK, player.graph->AddFilter(second, L"second"));
+    const ULONG before = reference_count(static_cast<IBaseFilter*>(first));
+    {
+        const std::vector<IBaseFilterPtr> filters = player.list_filters();
+        ASSERT_EQ(2u, filters.size());
+        EXPECT_EQ(before + 1, reference_count(static_cast<IBaseFilter*>(first)));
+        EXPECT_TRUE(filters[0].GetInterfacePtr() == static_cast<IBaseFilter*>(first) ||
+                    filters[1].GetInterfacePtr() == static_cast<IBaseFilter*>(first));
+    }
+    EXPECT_EQ(before, reference_count(static_cast<IBaseFilter*>(first)));
+    player.graph->RemoveFilter(first);
+    player.graph->RemoveFilter(second);
+
+    IFilterGraph2Ptr graph = player.graph;
+    player.graph = nullptr;
+    try {
+        player.list_filters();
+        ADD_FAILURE() << "no error without a graph";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(E_POINTER, e.Error());
+    }
+    player.graph = graph;
+}
+
 // Closes the property frame that a filter command opens, noting its caption.
 std::wstring* frame_caption = nullptr;
 

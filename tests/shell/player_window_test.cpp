@@ -4,8 +4,11 @@
 #include "shell/cursor_visibility.h"
 #include "shell/window_geometry.h"
 #include "support/debug_capture.h"
+#include "utility/scoped_lock.h"
 
 #include <windowsx.h>
+
+#include <cmath>
 
 
 #include <string>
@@ -136,6 +139,9 @@ TEST_F(player_window_test, maximise_sets_full_screen_before_the_size_changes_and
     EXPECT_EQ(monitor.rcMonitor.right - monitor.rcMonitor.left, maximised.right - maximised.left);
     EXPECT_EQ(monitor.rcMonitor.bottom - monitor.rcMonitor.top, maximised.bottom - maximised.top);
     EXPECT_EQ(maximised.right - maximised.left, player.window_size.width);
+    // The cursor timer runs while maximised (killing it finds it).
+    EXPECT_TRUE(::KillTimer(handle, cursor_timer));
+    ::SetTimer(handle, cursor_timer, 1000, nullptr);
 
     watch.sizes.clear();
     ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -143,6 +149,7 @@ TEST_F(player_window_test, maximise_sets_full_screen_before_the_size_changes_and
     EXPECT_FALSE(::IsZoomed(handle));
     ASSERT_FALSE(watch.sizes.empty());
     EXPECT_EQ(static_cast<WPARAM>(SIZE_RESTORED), watch.sizes.back());
+    EXPECT_FALSE(::KillTimer(handle, cursor_timer)) << "stopped on leaving the maximised state";
     const RECT restored = window_rect(handle);
     EXPECT_EQ(640, restored.right - restored.left);
 
@@ -200,6 +207,135 @@ TEST_F(player_window_test, leaving_the_maximised_state_shows_the_cursor)
     ASSERT_LT(cursor_display_count(), 0);
     ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_GE(cursor_display_count(), 0);
+}
+
+TEST_F(player_window_test, resizing_keeps_the_display_aspect_at_every_edge)
+{
+    // Original AR: the display aspect is the video's own, here 16:9.
+    player.video_size = dimensions{1280, 720};
+    struct edge_case {
+        const char* name;
+        WPARAM edge;
+        RECT proposed;
+        RECT expected;
+    };
+    const edge_case cases[] = {
+        {"right", WMSZ_RIGHT, {100, 100, 740, 300}, {100, 100, 740, 460}},
+        {"left", WMSZ_LEFT, {100, 100, 740, 300}, {100, 100, 740, 460}},
+        {"bottom", WMSZ_BOTTOM, {100, 100, 300, 460}, {100, 100, 740, 460}},
+        {"top", WMSZ_TOP, {100, 100, 300, 460}, {100, 100, 740, 460}},
+        {"bottom right, wider than 16:9", WMSZ_BOTTOMRIGHT, {0, 0, 800, 300}, {0, 0, 800, 450}},
+        {"bottom right, narrower than 16:9", WMSZ_BOTTOMRIGHT, {0, 0, 400, 450}, {0, 0, 800, 450}},
+        {"bottom left, wider", WMSZ_BOTTOMLEFT, {0, 0, 800, 300}, {0, 0, 800, 450}},
+        {"bottom left, narrower", WMSZ_BOTTOMLEFT, {1000, 0, 1400, 450}, {600, 0, 1400, 450}},
+        {"top left, wider", WMSZ_TOPLEFT, {0, 500, 800, 800}, {0, 350, 800, 800}},
+        {"top left, narrower", WMSZ_TOPLEFT, {1000, 0, 1400, 450}, {600, 0, 1400, 450}},
+        {"top right, wider", WMSZ_TOPRIGHT, {0, 500, 800, 800}, {0, 350, 800, 800}},
+        {"top right, narrower", WMSZ_TOPRIGHT, {0, 0, 400, 450}, {0, 0, 800, 450}},
+        {"exactly 16:9 at a corner", WMSZ_BOTTOMRIGHT, {0, 0, 1600, 900}, {0, 0, 1600, 900}},
+        {"an unknown edge code", 9, {0, 0, 123, 45}, {0, 0, 123, 45}},
+    };
+    for (const edge_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT r = c.proposed;
+        EXPECT_EQ(TRUE, ::SendMessageW(handle, WM_SIZING, c.edge, reinterpret_cast<LPARAM>(&r)));
+        EXPECT_EQ(c.expected.left, r.left);
+        EXPECT_EQ(c.expected.top, r.top);
+        EXPECT_EQ(c.expected.right, r.right);
+        EXPECT_EQ(c.expected.bottom, r.bottom);
+    }
+}
+
+TEST_F(player_window_test, the_size_limits_follow_the_display_aspect_and_full_screen)
+{
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor);
+    const LONG mw = monitor.rcMonitor.right - monitor.rcMonitor.left;
+    const LONG mh = monitor.rcMonitor.bottom - monitor.rcMonitor.top;
+    const LONG aw = monitor.rcWork.right - monitor.rcWork.left;
+    const LONG ah = monitor.rcWork.bottom - monitor.rcWork.top;
+    ASSERT_GT(aw, ah) << "a landscape work area";
+
+    struct limit_case {
+        const char* name;
+        dimensions video;  // Original AR: its ratio is the display aspect
+        bool full_screen;
+        POINT max;
+        LONG min_height;
+    };
+    const double wide = 2.4;
+    const limit_case cases[] = {
+        {"4:3", {640, 480}, false, {static_cast<LONG>(ah * (640.0 / 480.0)), ah}, 120},
+        {"16:9", {1280, 720}, false,
+         static_cast<double>(aw) / ah > 1280.0 / 720.0 ? POINT{static_cast<LONG>(ah * (1280.0 / 720.0)), ah}
+                                                         : POINT{aw, static_cast<LONG>(std::ceil(aw / (1280.0 / 720.0)))},
+         90},
+        {"2.40:1", {1920, 800}, false, {aw, static_cast<LONG>(std::ceil(aw / wide))}, 66},
+        {"full screen", {640, 480}, true, {mw, mh}, 120},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.video_size = c.video;
+        player.full_screen = c.full_screen;
+        MINMAXINFO info = {};
+        EXPECT_EQ(0, ::SendMessageW(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)));
+        EXPECT_EQ(c.max.x, info.ptMaxSize.x);
+        EXPECT_EQ(c.max.y, info.ptMaxSize.y);
+        EXPECT_EQ(c.max.x, info.ptMaxTrackSize.x);
+        EXPECT_EQ(c.max.y, info.ptMaxTrackSize.y);
+        EXPECT_EQ(0, info.ptMaxPosition.x);
+        EXPECT_EQ(0, info.ptMaxPosition.y);
+        EXPECT_EQ(160, info.ptMinTrackSize.x);
+        EXPECT_EQ(c.min_height, info.ptMinTrackSize.y);
+    }
+    player.full_screen = false;
+    player.video_size = dimensions{640, 480};
+}
+
+TEST_F(player_window_test, a_size_change_from_outside_is_recorded_under_the_size_lock)
+{
+    // Free zoom at the video's own ratio: the new size is also the fitted one.
+    player.zoom_mode = ID_ZOOM_FREE;
+    ::SetWindowPos(handle, nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(800, player.window_size.width);
+    EXPECT_EQ(600, player.window_size.height);
+    // A size that reached the window without WM_SIZE is picked up at the end of a move.
+    player.window_size = dimensions{640, 480};
+    ::SendMessageW(handle, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(800, player.window_size.width);
+    EXPECT_EQ(600, player.window_size.height);
+}
+
+struct holder {
+    utility::critical_section* section;
+    HANDLE taken;
+    DWORD hold_ms;
+};
+
+DWORD WINAPI hold_section(void* p)
+{
+    holder* h = static_cast<holder*>(p);
+    utility::scoped_lock hold(*h->section);
+    ::SetEvent(h->taken);
+    ::Sleep(h->hold_ms);
+    return 0;
+}
+
+TEST_F(player_window_test, mouse_messages_never_wait_for_the_size_lock)
+{
+    holder h = {&player.size_lock, ::CreateEventW(nullptr, TRUE, FALSE, nullptr), 1500};
+    HANDLE thread = ::CreateThread(nullptr, 0, hold_section, &h, 0, nullptr);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(h.taken, 5000));
+    const DWORD start = ::GetTickCount();
+    ::SendMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(321, 123));
+    ::SendMessageW(handle, WM_MOUSELEAVE, 0, 0);
+    const DWORD elapsed = ::GetTickCount() - start;
+    EXPECT_LT(elapsed, 500u) << "the mouse handlers waited for the section";
+    EXPECT_FALSE(main.tracking_mouse_leave);
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    ::CloseHandle(h.taken);
 }
 
 TEST_F(player_window_test, destroying_the_window_empties_the_playlist_and_ends_the_loop)

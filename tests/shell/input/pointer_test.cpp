@@ -1,6 +1,7 @@
 // Real mouse input: clicks, drags and the pointer's position. These tests
 // run alone (a window of another process coming to the front would take
 // the mouse capture away in the middle of a drag).
+#include "shell/hdrop_data_object.h"
 #include "shell/player_window_fixture.h"
 
 #include <algorithm>
@@ -213,6 +214,76 @@ TEST_F(player_window_test, a_drag_ends_when_the_capture_is_taken_away)
     ::ReleaseCapture();
     main.dragging = false;
     ::DestroyWindow(other);
+}
+
+// Lets go at once: the drop happens wherever the pointer is.
+class releasing_source : public IDropSource {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** result) override
+    {
+        if (id == IID_IUnknown || id == IID_IDropSource) {
+            *result = static_cast<IDropSource*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *result = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override
+    {
+        if (escape) return DRAGDROP_S_CANCEL;
+        return ++asked > 1 ? DRAGDROP_S_DROP : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override
+    {
+        feedback = effect;
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
+    int asked = 0;
+    DWORD feedback = 0xFFFFFFFF;
+};
+
+TEST_F(player_window_test, a_file_dropped_on_the_window_through_ole_opens)
+{
+    raise_above_others(handle);
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring file = std::wstring(temp) + L"tolvik-ole-drop.avi";
+    const std::wstring folder = std::wstring(temp) + L"tolvik-ole-drop-folder";
+    ::CloseHandle(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const RECT r = window_rect(handle);
+    ::SetCursorPos(r.left + 300, r.top + 200);
+    pump(50);
+
+    struct ole_case {
+        const char* name;
+        std::wstring path;
+        DWORD effect;
+        bool opens;
+    };
+    const ole_case cases[] = {
+        {"a directory", folder, DROPEFFECT_NONE, false},
+        {"a file", file, DROPEFFECT_COPY, true},
+    };
+    for (const ole_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDataObjectPtr data(new shell_test::hdrop_data_object({c.path}));
+        releasing_source source;
+        DWORD effect = 0xFFFFFFFF;
+        const HRESULT hr = ::DoDragDrop(data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+        EXPECT_TRUE(SUCCEEDED(hr)) << std::hex << hr;
+        EXPECT_EQ(c.effect, effect);
+        EXPECT_EQ(c.effect, source.feedback) << "what the window offered while over it";
+        EXPECT_EQ(c.opens ? 1u : 0u, player.playlist.size());
+    }
+    ASSERT_FALSE(player.playlist.empty());
+    EXPECT_EQ(file, player.playlist.front());
+    player.send_event(player_event::rwnd);  // let the queued load and play pass
+    ::DeleteFileW(file.c_str());
+    ::RemoveDirectoryW(folder.c_str());
 }
 
 } // namespace
