@@ -1,0 +1,180 @@
+// The player core's Direct3D object and device: created, checked, replaced
+// and destroyed on the main thread, at the render thread's request.
+#include "player/tolvik.h"
+
+#include "render/allocator_presenter.h"
+#include "render/device_replacement.h"
+#include "render/device_status.h"
+#include "render/player_scene.h"
+#include "render/texture_caps.h"
+#include "utility/com_error.h"
+#include "utility/debug_stream.h"
+#include "utility/scoped_lock.h"
+
+#include <cassert>
+
+namespace {
+
+const UINT sdk_version = 32;
+const DWORD behaviour_flags = D3DCREATE_NOWINDOWCHANGES | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
+
+struct render_state_value {
+    D3DRENDERSTATETYPE state;
+    DWORD value;
+};
+
+struct sampler_state_value {
+    D3DSAMPLERSTATETYPE state;
+    DWORD value;
+};
+
+// Set once per device, in this order; nothing else sets render or sampler states.
+const render_state_value render_states[] = {
+    {D3DRS_CULLMODE, D3DCULL_NONE},
+    {D3DRS_LIGHTING, FALSE},
+    {D3DRS_ALPHABLENDENABLE, TRUE},
+    {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+    {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+    {D3DRS_ZENABLE, D3DZB_TRUE},
+    {D3DRS_ZWRITEENABLE, TRUE},
+};
+
+const sampler_state_value sampler_states[] = {
+    {D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP},
+    {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
+    {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
+    {D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
+    {D3DSAMP_MIPFILTER, D3DTEXF_NONE},
+};
+
+typedef HRESULT(WINAPI* create_ex_function)(UINT, IDirect3D9Ex**);
+
+// Direct3D is only ever called on the thread that owns the player window.
+[[maybe_unused]] bool on_window_thread(HWND window)
+{
+    return window == nullptr || ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId();
+}
+
+D3DPRESENT_PARAMETERS presentation_parameters(const D3DDISPLAYMODE& mode, HWND window)
+{
+    D3DPRESENT_PARAMETERS p = {};
+    // The back buffer has the desktop's size, so resizing the window never
+    // needs a new device.
+    p.BackBufferWidth = mode.Width;
+    p.BackBufferHeight = mode.Height;
+    p.BackBufferFormat = mode.Format;
+    p.BackBufferCount = 1;
+    p.MultiSampleType = D3DMULTISAMPLE_NONE;
+    p.MultiSampleQuality = 0;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = window;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    p.Flags = D3DPRESENTFLAG_VIDEO;
+    p.FullScreen_RefreshRateInHz = 0;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    return p;
+}
+
+} // namespace
+
+void tolvik::create_direct3d()
+{
+    assert(on_window_thread(main_window.get_handle()));
+    IDirect3D9Ptr created;
+    // The extended object where the system has one; it is used only as IDirect3D9.
+    HMODULE d3d9 = ::GetModuleHandleW(L"d3d9.dll");
+    create_ex_function create_ex =
+        d3d9 != nullptr ? reinterpret_cast<create_ex_function>(::GetProcAddress(d3d9, "Direct3DCreate9Ex")) : nullptr;
+    if (create_ex != nullptr) {
+        IDirect3D9Ex* extended = nullptr;
+        const HRESULT hr = create_ex(sdk_version, &extended);
+        if (hr == S_OK && extended != nullptr)
+            created.Attach(extended);
+        else if (extended != nullptr)
+            extended->Release();
+    }
+    if (!created) created.Attach(utility::com_check_pointer(::Direct3DCreate9(sdk_version)));
+    direct3d = created;
+}
+
+void tolvik::create_device()
+{
+    HWND window = main_window.get_handle();
+    assert(on_window_thread(window));
+    if (!scene) _com_issue_error(E_POINTER);
+
+    const HMONITOR monitor = ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    UINT adapter = 0;
+    for (UINT i = 0, count = direct3d->GetAdapterCount(); i < count; ++i) {
+        if (direct3d->GetAdapterMonitor(i) == monitor) {
+            adapter = i;
+            break;
+        }
+    }
+
+    D3DDISPLAYMODE mode;
+    utility::com_check(direct3d->GetAdapterDisplayMode(adapter, &mode));
+    D3DCAPS9 caps;
+    utility::com_check(direct3d->GetDeviceCaps(adapter, D3DDEVTYPE_HAL, &caps));
+    require_texture_caps(caps, window);
+
+    present_parameters = presentation_parameters(mode, window);
+    device = nullptr;
+    // The runtime may rewrite what it is given; the stored copy stays as set.
+    D3DPRESENT_PARAMETERS parameters = present_parameters;
+    utility::com_check(direct3d->CreateDevice(adapter, D3DDEVTYPE_HAL, window, behaviour_flags, &parameters, &device));
+
+    for (const render_state_value& s : render_states) utility::com_check(device->SetRenderState(s.state, s.value));
+    for (const sampler_state_value& s : sampler_states) utility::com_check(device->SetSamplerState(0, s.state, s.value));
+
+    utility::com_check(scene->create_device_objects(device));
+    utility::com_check(scene->restore_device_objects());
+}
+
+void tolvik::reset_device()
+{
+    assert(on_window_thread(main_window.get_handle()));
+    utility::scoped_lock hold(player_lock);
+    if (!scene) _com_issue_error(E_POINTER);
+    // Never reset in place: the device is always replaced.
+    replace_device(
+        presenter, *scene, [this] { device = nullptr; },
+        [this] {
+            create_device();
+            return device.GetInterfacePtr();
+        });
+}
+
+void tolvik::check_device()
+{
+    assert(on_window_thread(main_window.get_handle()));
+    const HRESULT hr = device->TestCooperativeLevel();
+    const char* name = device_status_name(hr);
+    if (name == nullptr) return;
+    utility::dout << name << std::endl;
+    // A lost device waits until it can be reset; the next tick checks again.
+    if (hr == D3DERR_DEVICENOTRESET) reset_device();
+}
+
+void tolvik::destroy_device()
+{
+    assert(on_window_thread(main_window.get_handle()));
+    if (scene) scene->delete_device_objects();
+    device = nullptr;
+}
+
+void tolvik::release_direct3d()
+{
+    assert(on_window_thread(main_window.get_handle()));
+    if (direct3d) direct3d = nullptr;
+}
+
+bool tolvik::monitor_changed()
+{
+    D3DDEVICE_CREATION_PARAMETERS creation;
+    utility::com_check(device->GetCreationParameters(&creation));
+    return direct3d->GetAdapterMonitor(creation.AdapterOrdinal) !=
+           ::MonitorFromWindow(main_window.get_handle(), MONITOR_DEFAULTTONEAREST);
+}

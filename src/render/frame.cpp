@@ -1,0 +1,101 @@
+// One frame: the newest video texture goes to the scene, the controls get
+// the volume and the position, and the scene is drawn under the video
+// stream's lock and presented.
+#include "player/tolvik.h"
+
+#include "controls/player_controls.h"
+#include "render/allocator_presenter.h"
+#include "render/player_scene.h"
+#include "render/volume_level.h"
+#include "utility/com_error.h"
+#include "utility/debug_stream.h"
+#include "utility/scope_guard.h"
+#include "utility/scoped_lock.h"
+
+#include <limits>
+
+namespace {
+
+const DWORD clear_colour = 0xFF000000;  // opaque black
+
+} // namespace
+
+void tolvik::render()
+{
+    try {
+        utility::scoped_lock hold(player_lock);
+        if (!scene) _com_issue_error(E_POINTER);
+
+        IDirect3DTexture9Ptr texture;
+        if (has_video) {
+            if (presenter == nullptr) _com_issue_error(E_POINTER);
+            texture = presenter->get_texture(allocator_id);
+        }
+        {
+            utility::scoped_lock scene_hold(scene->lock);
+            scene->video_texture = texture;
+        }
+        texture = nullptr;
+
+        double decibels = -std::numeric_limits<double>::infinity();
+        if (state != player_state::unloaded) {
+            long level = 0;  // full volume when the graph cannot tell
+            if (FAILED(basic_audio->get_Volume(&level))) level = 0;
+            decibels = level / 100.0;
+        }
+        scene->controls->volume_level = linear_volume(decibels);
+        scene->controls->position_percent = playback_percent();
+
+        utility::com_check(device->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0));
+        utility::com_check(device->BeginScene());
+        IDirect3DDevice9* drawing = device.GetInterfacePtr();
+        utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
+
+        // Client pixels, origin at the centre, y upwards.
+        D3DXMATRIX projection;
+        D3DXMatrixOrthoLH(&projection, static_cast<float>(window_size.width), static_cast<float>(window_size.height),
+                          0.0f, 1.0f);
+        utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
+
+        utility::shared_section stream_lock;
+        if (has_video) {
+            bool known = false;
+            {
+                utility::scoped_lock presenter_hold(presenter->lock);
+                known = presenter->stream_locks.find(allocator_id) != presenter->stream_locks.end();
+            }
+            if (known) stream_lock = presenter->get_stream_lock(allocator_id);
+        }
+        if (stream_lock) {
+            utility::scoped_lock stream_hold(*stream_lock);
+            scene->render();
+        } else {
+            scene->render();
+        }
+        stream_lock.reset();
+
+        end_scene.dismiss();
+        device->EndScene();
+        utility::com_check(device->Present(nullptr, nullptr, nullptr, nullptr));
+    } catch (const _com_error& e) {
+        utility::trace_com_error("void __cdecl tolvik::render(void)", e);
+    }
+}
+
+float tolvik::playback_percent()
+{
+    try {
+        utility::scoped_lock hold(player_lock);
+        if (state == player_state::unloaded) return -1.0f;
+        LONGLONG position = 0;
+        LONGLONG duration = 0;
+        utility::com_check(media_seeking->GetCurrentPosition(&position));
+        utility::com_check(media_seeking->GetDuration(&duration));
+        // A medium without length has no position to show.
+        if (duration <= 0) return -1.0f;
+        return static_cast<float>(position) * 100.0f / static_cast<float>(duration);
+    } catch (const _com_error& e) {
+        if (e.Error() == E_NOTIMPL || e.Error() == E_FAIL) return -1.0f;
+        throw;
+    }
+}

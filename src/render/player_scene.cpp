@@ -1,0 +1,118 @@
+#include "render/player_scene.h"
+
+#include "controls/player_controls.h"
+#include "player/tolvik.h"
+#include "render/png_texture.h"
+#include "utility/com_error.h"
+#include "utility/scoped_lock.h"
+
+#include "resource.h"
+
+player_scene::player_scene(tolvik* p, player_window* w)
+    : window(w), video_strip(new strip(4)), player(p), controls(new player_controls(p, w))
+{
+}
+
+player_scene::~player_scene() = default;
+
+bool player_scene::wants_message(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return controls->wants_message(handle, message, wparam, lparam);
+}
+
+LRESULT player_scene::message_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return controls->message_proc(handle, message, wparam, lparam);
+}
+
+HRESULT player_scene::create_device_objects(IDirect3DDevice9* d)
+{
+    device = d;
+    const HRESULT hr = controls->create_device_objects(d);
+    if (FAILED(hr)) return hr;
+    return video_strip->create_device_objects(d);
+}
+
+HRESULT player_scene::restore_device_objects()
+{
+    splash_texture = load_png_texture(device, IDB_SPLASH);
+    HRESULT hr = controls->restore_device_objects();
+    if (FAILED(hr)) return hr;
+    hr = video_strip->restore_device_objects();
+    if (FAILED(hr)) return hr;
+    return S_OK;
+}
+
+HRESULT player_scene::invalidate_device_objects()
+{
+    HRESULT hr = controls->invalidate_device_objects();
+    if (FAILED(hr)) return hr;
+    hr = video_strip->invalidate_device_objects();
+    if (FAILED(hr)) return hr;
+    splash_texture = nullptr;
+    return S_OK;
+}
+
+HRESULT player_scene::delete_device_objects()
+{
+    video_strip->delete_device_objects();
+    controls->delete_device_objects();
+    device = nullptr;
+    return S_OK;
+}
+
+void player_scene::render()
+{
+    if (!device) _com_issue_error(D3DERR_INVALIDCALL);
+    utility::scoped_lock hold(lock);
+    try {
+        const dimensions size = player->picture_size;
+        // The quad spans (0, 0)..(w, h); the translation centres it.
+        D3DXMATRIX world;
+        D3DXMatrixTranslation(&world, size.width * -0.5f, size.height * -0.5f, 0.0f);
+        utility::com_check(device->SetTransform(D3DTS_WORLD, &world));
+        update_video_quad(size.width, size.height);
+        set_quad_colours(0xFFFFFFFF);
+        video_strip->update_vertex_buffer();
+        video_strip->draw(video_texture ? video_texture : splash_texture);
+        controls->render();
+    } catch (const _com_error& e) {
+        utility::trace_com_error("void __cdecl player_scene::render(void)", e);
+    }
+}
+
+void player_scene::update_video_quad(int width, int height)
+{
+    utility::scoped_lock hold(lock);
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    // y points up: the top edge (h) takes texture row 0.
+    const float corners[4][4] = {
+        {0, 0, 0, 1},
+        {0, h, 0, 0},
+        {w, 0, 1, 1},
+        {w, h, 1, 0},
+    };
+    for (int i = 0; i < 4; ++i) {
+        strip_vertex& v = video_strip->vertices[i];
+        v.x = corners[i][0];
+        v.y = corners[i][1];
+        v.z = 0.0f;
+        v.u = corners[i][2];
+        v.v = corners[i][3];
+    }
+}
+
+void player_scene::set_quad_colours(std::uint32_t colour)
+{
+    utility::scoped_lock hold(lock);
+    for (strip_vertex& v : video_strip->vertices) v.diffuse = colour;
+}
+
+void player_scene::set_mouse_position(int x, int y)
+{
+    utility::scoped_lock hold(lock);
+    utility::scoped_lock controls_hold(controls->lock);
+    controls->mouse_position.x = x;
+    controls->mouse_position.y = y;
+}

@@ -1,0 +1,77 @@
+// The render thread paces the frames; it never draws. Each wake, on a new
+// video frame or when the timer runs out, asks the main thread to check the
+// device and draw one frame.
+#include "player/tolvik.h"
+
+#include "render/private_messages.h"
+#include "utility/com_error.h"
+#include "utility/debug_stream.h"
+
+#include <exception>
+
+namespace {
+
+const char* const render_thread_signature = "unsigned long __cdecl tolvik::render_thread_proc(void *)";
+
+void arm_timer(HANDLE timer, std::int32_t rate)
+{
+    if (rate <= 0) rate = 25;  // never divide by a rate that was not set
+    LARGE_INTEGER due;
+    due.QuadPart = -(10000000LL / rate);  // relative, in 100-ns units
+    ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+}
+
+} // namespace
+
+DWORD tolvik::render_thread_proc(void*)
+{
+    try {
+        HWND window = main_window.get_handle();
+        // Sent, not posted: the first tick comes after the device exists (or failed).
+        ::SendMessageW(window, msg_create_direct3d, 0, 0);
+        ::SendMessageW(window, msg_create_device, 0, 0);
+
+        const HANDLE wakers[] = {render_event, render_timer, render_stop};
+        for (;;) {
+            const DWORD woken = ::WaitForMultipleObjects(3, wakers, FALSE, INFINITE);
+            if (woken != WAIT_OBJECT_0 && woken != WAIT_OBJECT_0 + 1) break;
+            // Re-armed on every wake, so the timer fires only when no video
+            // frame has come for one period.
+            arm_timer(render_timer, render_rate);
+            try {
+                if (monitor_changed()) ::PostMessageW(window, msg_reset_device, 0, 0);
+                ::PostMessageW(window, msg_check_device, 0, 0);
+                ::PostMessageW(window, msg_render, 0, 0);
+            } catch (const _com_error& e) {
+                utility::trace_com_error(render_thread_signature, e);
+            }
+        }
+
+        ::PostMessageW(window, msg_destroy_device, 0, 0);
+        ::PostMessageW(window, msg_release_direct3d, 0, 0);
+    } catch (const _com_error& e) {
+        utility::trace_com_error(render_thread_signature, e);
+    } catch (const std::exception& e) {
+        utility::dout << e.what() << std::endl;
+    }
+    return 0;
+}
+
+void tolvik::stop_render_thread()
+{
+    ::SetEvent(render_stop);
+    // The thread may still be sending its start-up messages to this very
+    // thread: keep serving sent messages while waiting for it.
+    for (;;) {
+        const DWORD woken = ::MsgWaitForMultipleObjects(1, &render_thread, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (woken != WAIT_OBJECT_0 + 1) break;
+        MSG message;
+        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    ::CloseHandle(render_stop);
+    ::CloseHandle(render_thread);
+    ::CloseHandle(render_timer);
+    render_stop = nullptr;
+    render_thread = nullptr;
+    render_timer = nullptr;
+}

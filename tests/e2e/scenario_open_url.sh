@@ -1,0 +1,21 @@
+# Open through Ctrl+U with a typed path: the clip loads and plays, its colour
+# fills the window, and the window text is the file name alone.
+. "$(dirname "$0")/driver.sh"
+e2e_begin open_url
+e2e_start_player
+clip="$TOLVIK_TEST_MEDIA/clip_640x480_25.avi"
+e2e_open_url "$(e2e_winpath "$clip")"
+e2e_wait_trace "posting load (400)"
+e2e_wait_trace "new state: stopped"
+e2e_wait_trace "new state: playing"
+e2e_wait_window "clip_640x480_25.avi" 10 >/dev/null
+sleep 0.5
+shot=$(e2e_screenshot playing)
+# The clip is solid 0x2080ff.
+e2e_pixel_near "$shot" 320 240 32 128 255 40 || e2e_fail "centre is $(e2e_pixel "$shot" 320 240), not the clip's colour"
+e2e_key alt+F4
+code=$(e2e_wait_exit)
+[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_trace_has "sent stop (401)" || e2e_fail "closing did not stop the player"
+e2e_trace_has "sent unload (404)" || e2e_fail "closing did not unload the player"
+e2e_log "open url: ok"
