@@ -8,6 +8,7 @@
 #include "player/dimensions.h"
 #include "player/player_state.h"
 #include "player/shuffle_order.h"
+#include "render/presenter_host.h"
 #include "shell/player_window.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
@@ -21,7 +22,7 @@
 class allocator_presenter;
 class player_scene;
 
-class tolvik {
+class tolvik : public presenter_host {
 public:
     tolvik();
     ~tolvik();
@@ -74,8 +75,11 @@ public:
     void release_direct3d();
     bool monitor_changed();
 
-    // Presenter hand-over.
+    // Presenter hand-over, and what the presenter asks of the core.
     void create_presenter(IBaseFilter* renderer, HWND window);
+    dimensions current_video_size() override;
+    HANDLE frame_event() override;
+    HWND video_window() override;
 
     // Render thread and frame composition.
     DWORD render_thread_proc(void*);
@@ -95,7 +99,7 @@ public:
     void set_zoom_mode(int mode);
     void set_aspect_mode(int mode);
     void set_letterbox_mode(int mode);
-    void set_video_size(int width, int height);
+    void set_video_size(int width, int height) override;
     void refit_window();
     void fit_window_to_video();
     void update_picture_size();

@@ -1,17 +1,218 @@
-// Placeholder until the presenter is built: the two look-ups the render
-// path uses.
 #include "render/allocator_presenter.h"
 
+#include "render/aspect_correction.h"
+#include "utility/com_error.h"
 #include "utility/scoped_lock.h"
+
+#include <utility>
+
+namespace {
+
+const char initialize_device_signature[] =
+    "long __cdecl allocator_presenter::InitializeDevice(unsigned __int64,struct _VMR9AllocationInfo *,unsigned long *)";
+const char present_image_signature[] =
+    "long __cdecl allocator_presenter::PresentImage(unsigned __int64,struct _VMR9PresentationInfo *)";
+
+} // namespace
+
+allocator_presenter::allocator_presenter(presenter_host* player, IDirect3DDevice9* device)
+    : ref_count(0), device(device), player(player), rendering_prefs(0)
+{
+}
+
+// Members go in reverse order: stream locks, textures, surfaces, the notify
+// interface, the device, and last the lock.
+allocator_presenter::~allocator_presenter() {}
+
+STDMETHODIMP allocator_presenter::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr) return E_POINTER;
+    if (iid == __uuidof(IVMRSurfaceAllocator9) || iid == __uuidof(IUnknown)) {
+        *object = static_cast<IVMRSurfaceAllocator9*>(this);
+    } else if (iid == __uuidof(IVMRImagePresenter9)) {
+        *object = static_cast<IVMRImagePresenter9*>(this);
+    } else {
+        // The configuration part stays private: nothing outside may change
+        // the rendering preferences.
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP_(ULONG) allocator_presenter::AddRef()
+{
+    return static_cast<ULONG>(::InterlockedIncrement(&ref_count));
+}
+
+STDMETHODIMP_(ULONG) allocator_presenter::Release()
+{
+    const LONG count = ::InterlockedDecrement(&ref_count);
+    if (count == 0) delete this;
+    return static_cast<ULONG>(count);
+}
+
+STDMETHODIMP allocator_presenter::InitializeDevice(DWORD_PTR id, VMR9AllocationInfo* info, DWORD* count)
+{
+    if (count == nullptr || info == nullptr) return E_POINTER;
+    // The helper is given the first element of the buffer array: a request
+    // for no buffers has no array to give, and no frame could be presented.
+    if (*count == 0) return E_INVALIDARG;
+    try {
+        utility::scoped_lock hold(lock);
+        if (!notify) return E_FAIL;
+
+        // Ask for render-target textures rather than plain render-target surfaces.
+        if ((info->dwFlags & VMR9AllocFlag_3DRenderTarget) != 0) info->dwFlags |= VMR9AllocFlag_TextureSurface;
+
+        std::vector<IDirect3DSurface9*> allocated(*count, nullptr);
+        // What a failing helper leaves in the array is not ours to release.
+        utility::com_check(notify->AllocateSurfaceHelper(info, count, &allocated[0]));
+        // The renderer may have lowered the count; the array keeps its length
+        // and the missing buffers stay null. The references pass to the map.
+        std::vector<IDirect3DSurface9Ptr> buffers(allocated.size());
+        for (size_t i = 0; i < allocated.size(); ++i) buffers[i].Attach(allocated[i]);
+
+        // A replaced lock lives on while the render thread holds a share of it.
+        stream_locks[id] = utility::make_shared_section();
+        const utility::shared_section stream_lock = get_stream_lock(id);
+        utility::scoped_lock hold_stream(*stream_lock);
+
+        std::vector<IDirect3DSurface9Ptr>& stream_surfaces = surfaces[id];
+        stream_surfaces.clear();
+        stream_surfaces = std::move(buffers);
+
+        // The exact size: the device was checked for textures that are not
+        // powers of two.
+        IDirect3DTexture9Ptr texture;
+        utility::com_check(device->CreateTexture(info->dwWidth, info->dwHeight, 1, D3DUSAGE_RENDERTARGET,
+                                                 D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr));
+        textures[id] = texture;
+        return S_OK;
+    } catch (const _com_error& error) {
+        utility::trace_com_error(initialize_device_signature, error);
+        return error.Error();
+    }
+}
+
+STDMETHODIMP allocator_presenter::TerminateDevice(DWORD_PTR id)
+{
+    utility::scoped_lock hold(lock);
+    if (surfaces.find(id) == surfaces.end()) return E_FAIL;
+    surfaces.erase(id);
+    textures.erase(id);
+    stream_locks.erase(id);
+    return S_OK;
+}
+
+STDMETHODIMP allocator_presenter::GetSurface(DWORD_PTR id, DWORD index, DWORD, IDirect3DSurface9** surface)
+{
+    if (surface == nullptr) return E_POINTER;
+    *surface = nullptr;
+    utility::scoped_lock hold(lock);
+    const auto found = surfaces.find(id);
+    if (found == surfaces.end() || index >= found->second.size()) return E_FAIL;
+    IDirect3DSurface9* entry = found->second[index];
+    if (entry == nullptr) return E_POINTER;
+    return entry->QueryInterface(__uuidof(IDirect3DSurface9), reinterpret_cast<void**>(surface));
+}
+
+STDMETHODIMP allocator_presenter::AdviseNotify(IVMRSurfaceAllocatorNotify9* new_notify)
+{
+    utility::scoped_lock hold(lock);
+    notify = new_notify;
+    return S_OK;
+}
+
+STDMETHODIMP allocator_presenter::StartPresenting(DWORD_PTR id)
+{
+    utility::scoped_lock hold(lock);
+    return device && surfaces.find(id) != surfaces.end() ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP allocator_presenter::StopPresenting(DWORD_PTR id)
+{
+    utility::scoped_lock hold(lock);
+    return surfaces.find(id) != surfaces.end() ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP allocator_presenter::PresentImage(DWORD_PTR id, VMR9PresentationInfo* info)
+{
+    if (info == nullptr || info->lpSurf == nullptr) return E_POINTER;
+    try {
+        utility::scoped_lock hold(lock);
+        if (surfaces.find(id) == surfaces.end()) return E_FAIL;
+
+        // The renderer reports the display aspect ratio; the player keeps
+        // the display width, so a ratio that implies another width resizes.
+        if (player != nullptr) {
+            const dimensions size = player->current_video_size();
+            const int width = aspect_corrected_width(size, info->szAspectRatio);
+            if (width != size.width) player->set_video_size(width, size.height);
+        }
+
+        const auto found = textures.find(id);
+        if (found == textures.end() || !found->second) _com_issue_error(E_POINTER);
+        IDirect3DSurface9Ptr target;
+        utility::com_check(found->second->GetSurfaceLevel(0, &target));
+
+        const utility::shared_section stream_lock = get_stream_lock(id);
+        if (!stream_lock) _com_issue_error(E_POINTER);
+        {
+            // The copy also converts the mixer's YUV to the texture's RGB.
+            utility::scoped_lock hold_stream(*stream_lock);
+            utility::com_check(device->StretchRect(info->lpSurf, nullptr, target, nullptr, D3DTEXF_NONE));
+            if (player != nullptr) ::SetEvent(player->frame_event());
+        }
+        return S_OK;
+    } catch (const _com_error& error) {
+        utility::trace_com_error(present_image_signature, error);
+        return error.Error();
+    }
+}
+
+STDMETHODIMP allocator_presenter::SetRenderingPrefs(DWORD prefs)
+{
+    rendering_prefs = prefs;
+    return S_OK;
+}
+
+STDMETHODIMP allocator_presenter::GetRenderingPrefs(DWORD* prefs)
+{
+    if (prefs == nullptr) return E_POINTER;
+    *prefs = rendering_prefs;
+    return S_OK;
+}
+
+void allocator_presenter::on_device_lost()
+{
+    utility::scoped_lock hold(lock);
+    device = nullptr;
+    surfaces.clear();
+    textures.clear();
+    stream_locks.clear();
+}
+
+void allocator_presenter::on_device_reset(IDirect3DDevice9* new_device)
+{
+    utility::scoped_lock hold(lock);
+    device = new_device;
+    HWND window = player != nullptr ? player->video_window() : nullptr;
+    // The renderer answers by initialising its streams again.
+    utility::com_check(notify->ChangeD3DDevice(device, ::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)));
+}
 
 IDirect3DTexture9Ptr allocator_presenter::get_texture(DWORD_PTR id)
 {
     utility::scoped_lock hold(lock);
-    return textures[id];
+    const auto found = textures.find(id);
+    return found != textures.end() ? found->second : IDirect3DTexture9Ptr();
 }
 
 utility::shared_section allocator_presenter::get_stream_lock(DWORD_PTR id)
 {
     utility::scoped_lock hold(lock);
-    return stream_locks[id];
+    const auto found = stream_locks.find(id);
+    return found != stream_locks.end() ? found->second : utility::shared_section();
 }

@@ -4,20 +4,23 @@
 #pragma once
 
 #include "render/device_loss_handler.h"
+#include "render/presenter_host.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
 
 #include <map>
 #include <vector>
 
-class tolvik;
-
 class allocator_presenter : public IVMRSurfaceAllocator9,
                             public IVMRImagePresenter9,
                             public IVMRImagePresenterConfig9,
                             public device_loss_handler {
 public:
-    allocator_presenter(tolvik* player, IDirect3DDevice9* device);
+    // A null player gives a presenter that copies frames but reports
+    // neither sizes nor frames.
+    allocator_presenter(presenter_host* player, IDirect3DDevice9* device);
+    allocator_presenter(const allocator_presenter&) = delete;
+    allocator_presenter& operator=(const allocator_presenter&) = delete;
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
@@ -44,7 +47,8 @@ public:
     void on_device_lost() override;
     void on_device_reset(IDirect3DDevice9* device) override;
 
-    // For the render path.
+    // For the render path: a new reference to the stream's texture, and a
+    // share of its lock; empty when the stream has none.
     IDirect3DTexture9Ptr get_texture(DWORD_PTR id);
     utility::shared_section get_stream_lock(DWORD_PTR id);
 
@@ -55,6 +59,6 @@ public:
     std::map<DWORD_PTR, std::vector<IDirect3DSurface9Ptr>> surfaces;
     std::map<DWORD_PTR, IDirect3DTexture9Ptr> textures;
     std::map<DWORD_PTR, utility::shared_section> stream_locks;
-    tolvik* player;
+    presenter_host* player;
     DWORD rendering_prefs;
 };

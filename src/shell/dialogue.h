@@ -13,7 +13,11 @@ public:
     LRESULT message_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override = 0;
     virtual ~dialogue();
 
-    // DialogBoxParamW with the template and owner; returns EndDialog's code.
+    dialogue(const dialogue&) = delete;
+    dialogue& operator=(const dialogue&) = delete;
+
+    // DialogBoxParamW with the template and owner; returns EndDialog's code
+    // (-1 when the dialog could not be created).
     INT_PTR run_modal(int template_id, HWND owner);
 
 protected:
@@ -27,4 +31,11 @@ public:
     std::wstring class_name;
 };
 
+// Window bytes reserved for the dialog manager; the object pointer follows.
+const int dialogue_object_offset = DLGWINDOWEXTRA;
+
 LRESULT CALLBACK dialogue_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The dialog procedure of every dialogue: all behaviour lives in the class's
+// window procedure, so this one handles nothing.
+INT_PTR CALLBACK null_dialog_proc(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);

@@ -26,28 +26,37 @@ public:
     void open_media(const std::wstring& path);
 
     // Message handlers.
-    void onDestroy();
-    void onSize(WPARAM kind);
-    void onPaint();
-    void onGetMinMaxInfo(MINMAXINFO* info);
-    void onContextMenu(HWND window, int x, int y);
-    LRESULT onNcCalcSize(WPARAM calc_valid, LPARAM lparam);
-    LRESULT onNcHitTest(int x, int y);
+    void onDestroy(HWND window);
+    void onSize(HWND window, WPARAM kind);
+    void onPaint(HWND window);
+    void onGetMinMaxInfo(HWND window, MINMAXINFO* info);
+    void onContextMenu(HWND window, WPARAM wparam, unsigned int x, unsigned int y);
+    LRESULT onNcCalcSize(HWND window, WPARAM calc_valid, LPARAM lparam);
+    LRESULT onNcHitTest(HWND window, int x, int y);
     void onCommand(HWND window, int id, HWND control, unsigned int code);
-    void onSysCommand(WPARAM command, int x, int y);
-    void onTimer(WPARAM id);
-    void onInitMenu();
-    void onMouseMove(int x, int y);
-    void onLButtonDown();
-    void onLButtonUp();
-    void onLButtonDblClk();
+    void onSysCommand(HWND window, WPARAM command, int x, int y);
+    void onTimer(HWND window, WPARAM id);
+    void onInitMenu(HWND window);
+    void onMouseMove(HWND window, int x, int y);
+    void onLButtonDown(HWND window);
+    void onLButtonUp(HWND window);
+    void onLButtonDblClk(HWND window);
+    void onCaptureChanged(HWND window, HWND new_capture);
     LRESULT onSizing(WPARAM edge, RECT* rectangle);
     LRESULT onMoving(RECT* rectangle);
-    void onExitSizeMove();
+    void onExitSizeMove(HWND window);
     void onMouseLeave();
 
+    // Sets the enabled, greyed and checked states of the context menu's
+    // popup from the player, and rebuilds its filters submenu.
+    void prepare_context_menu(HMENU popup);
     void build_filters_menu(HMENU popup, int position);
     bool show_filter_properties(unsigned int index);
+
+    // Re-reads the window's size; refits when it differs from the player's.
+    void update_window_size(HWND window);
+    // A mouse button or wheel message, or a real move, was seen.
+    void note_mouse_activity();
 
     std::wstring title;
     HMENU context_menu;
@@ -59,3 +68,10 @@ public:
     IDropTargetPtr drop;
     tolvik* player;
 };
+
+// Timer that hides the cursor in full screen after a while without mouse activity.
+const UINT_PTR cursor_timer = 1;
+// The n-th filter of the graph has this command id plus n.
+const int first_filter_command = 1280;
+// The position of "&Filters" inside the context menu's popup.
+const int filters_position = 5;

@@ -12,6 +12,9 @@ public:
     LRESULT message_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override = 0;
     virtual ~window();
 
+    window(const window&) = delete;
+    window& operator=(const window&) = delete;
+
     // Handlers consulted before the window itself; not owned.
     void attach(message_handler* handler) { handlers.insert(handler); }
     HWND get_handle() const { return handle; }
@@ -20,7 +23,8 @@ public:
 
 protected:
     window(HICON icon, HCURSOR cursor, HBRUSH brush);
-    // Creates the handle with a creation_record for this object.
+    // Creates the handle with a creation_record for this object and stores
+    // it; throws "Could not create window" when the system gives none.
     HWND create(DWORD ex_style, const wchar_t* name, DWORD style, int x, int y, int width, int height);
 
 public:
@@ -37,6 +41,8 @@ struct creation_record {
     window* object;
     void* parameter;
 };
+
+extern const wchar_t window_class_name[];
 
 LRESULT CALLBACK window_procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
 

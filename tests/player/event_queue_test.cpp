@@ -30,7 +30,7 @@ TEST(event_queue, posting_traces_before_and_after_and_the_thread_refuses)
     std::vector<std::string> lines = capture.lines();
     int posting = line_at(lines, "posting stop (401)");
     line_at(lines, "posted stop (401)", posting + 1);
-    EXPECT_EQ(player_state::unloaded, harness.player().state);
+    EXPECT_EQ(player_state::unloaded, static_cast<player_state>(harness.player().state));
 }
 
 TEST(event_queue, the_trace_numbers_are_the_event_plus_1024_in_hex)
@@ -113,7 +113,7 @@ TEST(dispatch_event, an_event_outside_the_table_is_refused)
     std::vector<std::string> lines = capture.lines();
     EXPECT_EQ(2, std::count(lines.begin(), lines.end(),
                             std::string("the event (not an event) is not permitted in state unloaded")));
-    EXPECT_EQ(player_state::unloaded, harness.player().state);
+    EXPECT_EQ(player_state::unloaded, static_cast<player_state>(harness.player().state));
 }
 
 TEST(dispatch_event, a_permitted_event_traces_the_states_around_its_handler)
@@ -122,7 +122,7 @@ TEST(dispatch_event, a_permitted_event_traces_the_states_around_its_handler)
     player_harness harness(player_harness::core_only);
     // With nothing to load the handler builds nothing, and still the load is done.
     harness.player().send_event(player_event::load);
-    EXPECT_EQ(player_state::stopped, harness.player().state);
+    EXPECT_EQ(player_state::stopped, static_cast<player_state>(harness.player().state));
     std::vector<std::string> lines = capture.lines();
     int current = line_at(lines, "current state: unloaded");
     int handler = line_at(lines, "unsigned __int64 __cdecl tolvik::do_load(void)", current + 1);
@@ -134,10 +134,10 @@ TEST(dispatch_event, a_handler_that_fails_keeps_the_state_and_releases_the_sende
     debug_capture capture;
     player_harness harness(player_harness::core_only);
     harness.player().send_event(player_event::load);
-    ASSERT_EQ(player_state::stopped, harness.player().state);
+    ASSERT_EQ(player_state::stopped, static_cast<player_state>(harness.player().state));
     // Nothing was built, so playing fails on the empty control interface.
     harness.player().send_event(player_event::play);
-    EXPECT_EQ(player_state::stopped, harness.player().state);
+    EXPECT_EQ(player_state::stopped, static_cast<player_state>(harness.player().state));
     std::vector<std::string> lines = capture.lines();
     int current = line_at(lines, "current state: stopped");
     int failed = line_at(lines, "unsigned long __cdecl tolvik::message_thread_proc(void *) 80004003", current + 1);
@@ -145,7 +145,7 @@ TEST(dispatch_event, a_handler_that_fails_keeps_the_state_and_releases_the_sende
     EXPECT_EQ(-1, find_line(lines, "new state: playing"));
     // The thread goes on serving the queue.
     harness.player().send_event(player_event::unload);
-    EXPECT_EQ(player_state::unloaded, harness.player().state);
+    EXPECT_EQ(player_state::unloaded, static_cast<player_state>(harness.player().state));
 }
 
 TEST(core, destroying_a_stopped_core_sends_only_unload)
@@ -154,7 +154,7 @@ TEST(core, destroying_a_stopped_core_sends_only_unload)
     {
         player_harness harness(player_harness::core_only);
         harness.player().send_event(player_event::load);
-        ASSERT_EQ(player_state::stopped, harness.player().state);
+        ASSERT_EQ(player_state::stopped, static_cast<player_state>(harness.player().state));
         capture.clear();
     }
     std::vector<std::string> lines = capture.lines();

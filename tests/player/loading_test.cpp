@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using test_support::debug_capture;
 using test_support::find_line;
 using test_support::media_path;
@@ -33,8 +35,9 @@ bool graph_registered()
     IMonikerPtr moniker;
     IBindCtxPtr context;
     EXPECT_EQ(S_OK, ::CreateBindCtx(0, &context));
-    wchar_t pid[32];
-    swprintf(pid, 32, L" pid %x\n", ::GetCurrentProcessId());
+    std::wostringstream pid_text;
+    pid_text << L" pid " << std::hex << ::GetCurrentProcessId() << L"\n";
+    const std::wstring pid = pid_text.str();
     bool found = false;
     while (monikers->Next(1, &moniker, nullptr) == S_OK) {
         LPOLESTR name = nullptr;
@@ -112,11 +115,11 @@ TEST(loading, bad_input_ends_stopped_and_the_player_goes_on)
         if (c.line) EXPECT_TRUE(capture.contains_line(c.line));
         // Whatever the failure, an unload and a good file afterwards work.
         p.send_event(player_event::unload);
-        ASSERT_EQ(player_state::unloaded, p.state);
+        ASSERT_EQ(player_state::unloaded, static_cast<player_state>(p.state));
         p.clear_playlist();
         ASSERT_TRUE(harness.load(media_path(L"clip_320x240_50.avi")));
         p.send_event(player_event::play);
-        EXPECT_EQ(player_state::playing, p.state);
+        EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
     }
 }
 
@@ -128,7 +131,7 @@ TEST(unloading, leaves_an_empty_graph_the_default_rate_and_no_registration)
     ASSERT_EQ(50, p.render_rate);
     ASSERT_GT(filter_count(p.graph), 1u);
     p.send_event(player_event::unload);
-    EXPECT_EQ(player_state::unloaded, p.state);
+    EXPECT_EQ(player_state::unloaded, static_cast<player_state>(p.state));
     EXPECT_EQ(0u, filter_count(p.graph));
     EXPECT_EQ(25, p.render_rate);
     EXPECT_FALSE(p.has_video);

@@ -57,10 +57,10 @@ void prepare(player_harness& harness, int entries, const char* start, player_sta
     for (int i = 0; i < entries; ++i) p.add_file(media_path(names[i]));
     while (current_entry(p) != start) ++p.playlist_position;
     p.send_event(player_event::load);
-    ASSERT_EQ(player_state::stopped, p.state);
+    ASSERT_EQ(player_state::stopped, static_cast<player_state>(p.state));
     if (from != player_state::stopped) p.send_event(player_event::play);
     if (from == player_state::paused) p.send_event(player_event::pause);
-    ASSERT_EQ(from, p.state);
+    ASSERT_EQ(from, static_cast<player_state>(p.state));
 }
 
 TEST(playlist, moves_by_mode_event_and_state_with_the_real_handlers)
@@ -99,7 +99,7 @@ TEST(playlist, moves_by_mode_event_and_state_with_the_real_handlers)
         prepare(harness, c.entries, c.start, c.from);
         p.play_mode = c.mode;
         p.send_event(c.move);
-        EXPECT_EQ(c.result, p.state);
+        EXPECT_EQ(c.result, static_cast<player_state>(p.state));
         EXPECT_EQ(c.loaded, current_entry(p));
         // The entry really is in the graph: the media interfaces are there again.
         EXPECT_TRUE(p.media_control != nullptr);
@@ -111,11 +111,11 @@ TEST(playlist, an_empty_list_makes_the_moves_do_nothing)
     player_harness harness(player_harness::core_only);
     tolvik& p = harness.player();
     p.send_event(player_event::load);  // nothing to load: stopped with no graph
-    ASSERT_EQ(player_state::stopped, p.state);
+    ASSERT_EQ(player_state::stopped, static_cast<player_state>(p.state));
     p.send_event(player_event::next);
-    EXPECT_EQ(player_state::stopped, p.state);
+    EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state));
     p.send_event(player_event::previous);
-    EXPECT_EQ(player_state::stopped, p.state);
+    EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state));
 }
 
 TEST(playlist, shuffle_plays_each_of_five_entries_once_per_round)
@@ -127,11 +127,11 @@ TEST(playlist, shuffle_plays_each_of_five_entries_once_per_round)
     p.play_mode = ID_MODE_SHUFFLE;
     p.send_event(player_event::load);
     p.send_event(player_event::play);
-    ASSERT_EQ(player_state::playing, p.state);
+    ASSERT_EQ(player_state::playing, static_cast<player_state>(p.state));
     std::set<const std::wstring*> seen = {&*p.playlist_position};
     for (int i = 0; i < 4; ++i) {
         p.send_event(player_event::ending);
-        ASSERT_EQ(player_state::playing, p.state);
+        ASSERT_EQ(player_state::playing, static_cast<player_state>(p.state));
         seen.insert(&*p.playlist_position);
     }
     EXPECT_EQ(5u, seen.size());
@@ -171,7 +171,7 @@ TEST(playlist, ending_after_a_stop_is_refused)
     p.send_event(player_event::stop);
     p.send_event(player_event::ending);
     EXPECT_TRUE(capture.contains_line("the event ending is not permitted in state stopped"));
-    EXPECT_EQ(player_state::stopped, p.state);
+    EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state));
 }
 
 } // namespace

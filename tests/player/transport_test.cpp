@@ -35,18 +35,18 @@ TEST(transport, play_pause_and_resume_toggle_with_the_graph)
     EXPECT_FALSE(topmost(harness));
 
     p.send_event(player_event::pause);  // from stopped: starts playing
-    EXPECT_EQ(player_state::playing, p.state);
+    EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
     EXPECT_EQ(State_Running, graph_state(p));
     EXPECT_TRUE(topmost(harness));
 
     p.send_event(player_event::play);  // from playing: pauses
-    EXPECT_EQ(player_state::paused, p.state);
+    EXPECT_EQ(player_state::paused, static_cast<player_state>(p.state));
     EXPECT_EQ(State_Paused, graph_state(p));
     EXPECT_TRUE(topmost(harness));
     EXPECT_TRUE(capture.contains_line("unsigned __int64 __cdecl tolvik::do_pause(void)"));
 
     p.send_event(player_event::pause);  // from paused: resumes
-    EXPECT_EQ(player_state::playing, p.state);
+    EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
     EXPECT_EQ(State_Running, graph_state(p));
 }
 
@@ -58,9 +58,9 @@ TEST(transport, stop_while_paused_stops_the_graph_and_drops_topmost)
     ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
     p.send_event(player_event::play);
     p.send_event(player_event::pause);
-    ASSERT_EQ(player_state::paused, p.state);
+    ASSERT_EQ(player_state::paused, static_cast<player_state>(p.state));
     p.send_event(player_event::stop);
-    EXPECT_EQ(player_state::stopped, p.state);
+    EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state));
     EXPECT_EQ(State_Stopped, graph_state(p));
     EXPECT_FALSE(topmost(harness));
     EXPECT_TRUE(capture.contains_line("unsigned __int64 __cdecl tolvik::do_stop(void)"));
@@ -77,7 +77,7 @@ TEST(transport, rwnd_and_ffwd_leave_playing_and_are_refused_elsewhere)
     p.send_event(player_event::play);
     capture.clear();
     p.send_event(player_event::ffwd);
-    EXPECT_EQ(player_state::playing, p.state);
+    EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
     std::vector<std::string> lines = capture.lines();
     int current = test_support::find_line(lines, "current state: playing");
     EXPECT_GE(test_support::find_line(lines, "new state: playing", current), 0);

@@ -28,18 +28,17 @@ struct picture {
     std::uint32_t rgb(UINT x, UINT y) const { return at(x, y) & 0x00FFFFFF; }
 };
 
-inline picture read_back_buffer(IDirect3DDevice9* device)
+// A render target's pixels, through a system-memory copy.
+inline picture read_surface(IDirect3DDevice9* device, IDirect3DSurface9* target)
 {
     picture result;
-    IDirect3DSurface9Ptr back_buffer;
-    EXPECT_EQ(S_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
-    if (!back_buffer) return result;
     D3DSURFACE_DESC description;
-    EXPECT_EQ(S_OK, back_buffer->GetDesc(&description));
+    EXPECT_EQ(S_OK, target->GetDesc(&description));
     IDirect3DSurface9Ptr copy;
     EXPECT_EQ(S_OK, device->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
                                                         D3DPOOL_SYSTEMMEM, &copy, nullptr));
-    EXPECT_EQ(S_OK, device->GetRenderTargetData(back_buffer, copy));
+    if (!copy) return result;
+    EXPECT_EQ(S_OK, device->GetRenderTargetData(target, copy));
     D3DLOCKED_RECT locked;
     EXPECT_EQ(S_OK, copy->LockRect(&locked, nullptr, D3DLOCK_READONLY));
     result.width = description.Width;
@@ -53,6 +52,40 @@ inline picture read_back_buffer(IDirect3DDevice9* device)
     EXPECT_EQ(S_OK, copy->UnlockRect());
     return result;
 }
+
+inline picture read_back_buffer(IDirect3DDevice9* device)
+{
+    IDirect3DSurface9Ptr back_buffer;
+    EXPECT_EQ(S_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+    if (!back_buffer) return picture();
+    return read_surface(device, back_buffer);
+}
+
+// Stands in for the back buffer as the render target while it lives, with
+// the back buffer's size and format, so that a frame can be read after
+// Present (which discards the back buffer's contents).
+class frame_capture {
+public:
+    explicit frame_capture(IDirect3DDevice9* d) : device(d)
+    {
+        EXPECT_EQ(S_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+        D3DSURFACE_DESC description;
+        EXPECT_EQ(S_OK, back_buffer->GetDesc(&description));
+        EXPECT_EQ(S_OK, device->CreateRenderTarget(description.Width, description.Height, description.Format,
+                                                   D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr));
+        EXPECT_EQ(S_OK, device->SetRenderTarget(0, target));
+    }
+    ~frame_capture() { device->SetRenderTarget(0, back_buffer); }
+    frame_capture(const frame_capture&) = delete;
+    frame_capture& operator=(const frame_capture&) = delete;
+
+    picture read() const { return read_surface(device, target); }
+
+private:
+    IDirect3DDevice9* device;
+    IDirect3DSurface9Ptr back_buffer;
+    IDirect3DSurface9Ptr target;
+};
 
 class device_fixture : public ::testing::Test {
 protected:

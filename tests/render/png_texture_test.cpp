@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using render_test::device_fixture;
 
 namespace {
@@ -42,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(png_texture, png_texture_test,
                          ::testing::Values(image_case{IDB_SPLASH, 320, 240}, image_case{IDB_TITLE_BAR, 60, 16},
                                            image_case{IDB_PANEL, 130, 480}, image_case{IDB_TRACK, 190, 6},
                                            image_case{IDB_THUMB, 19, 13}, image_case{IDB_VOLUME_MARKER, 15, 6},
-                                           image_case{IDB_BLACK, 1, 1}, image_case{IDB_WHITE, 1, 1}));
+                                           image_case{IDB_BLACK, 1, 1}, image_case{IDB_WHITE, 1, 1}),
+                         [](const ::testing::TestParamInfo<image_case>& info) {
+                             return "image_" + std::to_string(info.param.id);
+                         });
 
 class png_texture_errors : public device_fixture {};
 

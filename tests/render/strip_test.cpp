@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using render_test::device_fixture;
 using render_test::picture;
 using render_test::reference_count;
@@ -116,7 +118,10 @@ TEST_P(strip_coverage, draws_one_triangle_per_vertex_after_the_second)
 }
 
 INSTANTIATE_TEST_SUITE_P(strip, strip_coverage,
-                         ::testing::Values(coverage_case{4, true, true}, coverage_case{3, true, false}));
+                         ::testing::Values(coverage_case{4, true, true}, coverage_case{3, true, false}),
+                         [](const ::testing::TestParamInfo<coverage_case>& info) {
+                             return std::to_string(info.param.vertex_count) + "_vertices";
+                         });
 
 TEST_F(strip_test, drawing_leaves_no_texture_or_stream_bound_and_releases_the_texture)
 {

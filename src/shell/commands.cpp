@@ -1,0 +1,61 @@
+// What each command id does: from the context menu, the accelerators and
+// the on-screen controls.
+#include "shell/player_window.h"
+
+#include "player/tolvik.h"
+#include "resource.h"
+#include "utility/com_error.h"
+
+void player_window::onCommand(HWND hwnd, int id, HWND control, unsigned int code)
+{
+    try {
+        switch (id) {
+        case IDM_EXIT: ::DestroyWindow(hwnd); return;
+        case ID_PLAY_PAUSE: player->post_event(player_event::pause); return;
+        case ID_STOP: player->post_event(player_event::stop); return;
+        case ID_CLOSE_FILE:
+            ::SetWindowTextW(hwnd, title.c_str());
+            player->send_event(player_event::stop);
+            player->send_event(player_event::unload);
+            player->clear_playlist();
+            return;
+        case ID_OPEN_FILE: {
+            const std::wstring path = ask_for_file();
+            if (!path.empty()) open_media(path);
+            return;
+        }
+        case ID_PLAY: player->post_event(player_event::play); return;
+        case ID_OPEN_URL: {
+            const std::wstring url = ask_for_url();
+            if (!url.empty()) open_media(url);
+            return;
+        }
+        case ID_NEXT: player->post_event(player_event::next); return;
+        case ID_PREVIOUS: player->post_event(player_event::previous); return;
+        default: break;
+        }
+
+        if (id >= ID_MODE_NORMAL && id <= ID_MODE_SHUFFLE) {
+            player->play_mode = id;
+            return;
+        }
+        if (id >= ID_ZOOM_50 && id <= ID_ZOOM_FREE) {
+            player->set_zoom_mode(id);
+            return;
+        }
+        if (id >= ID_ASPECT_ORIGINAL && id <= ID_ASPECT_2_40) {
+            player->set_aspect_mode(id);
+            return;
+        }
+        if (id >= ID_LETTERBOX_NONE && id <= ID_LETTERBOX_2_40) {
+            player->set_letterbox_mode(id);
+            return;
+        }
+        // Ids below the first filter's wrap to huge indices and show nothing.
+        if (id >= 1024 && show_filter_properties(static_cast<unsigned int>(id - first_filter_command))) return;
+        ::DefWindowProcW(hwnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+    } catch (_com_error& e) {
+        utility::trace_com_error("void __cdecl player_window::onCommand(struct HWND__ *,int,struct HWND__ *,unsigned int)",
+                                 e);
+    }
+}

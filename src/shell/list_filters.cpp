@@ -1,0 +1,14 @@
+#include "player/tolvik.h"
+
+#include "utility/com_error.h"
+
+std::vector<IBaseFilterPtr> tolvik::list_filters()
+{
+    IEnumFiltersPtr enumerator;
+    // Calling through an empty graph pointer raises E_POINTER.
+    utility::com_check(graph->EnumFilters(&enumerator));
+    std::vector<IBaseFilterPtr> filters;
+    IBaseFilter* filter = nullptr;
+    while (enumerator->Next(1, &filter, nullptr) == S_OK) filters.push_back(IBaseFilterPtr(filter, false));
+    return filters;
+}

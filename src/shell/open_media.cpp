@@ -1,0 +1,72 @@
+// The ways of opening a medium: the file dialogue, the Open URL dialogue,
+// and what every one of them ends in.
+#include "shell/player_window.h"
+
+#include "player/tolvik.h"
+#include "resource.h"
+#include "shell/open_url_dialogue.h"
+
+#include <commdlg.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+const wchar_t file_filter[] =
+    L"Video Files (.asf, .avi, .mpg, .mpeg, .vob, .qt, .wmv, .mp4)\0*.ASF;*.AVI;*.MPG;*.MPEG;*.VOB;*.QT;*.WMV;*.MP4\0"
+    L"All Files (*.*)\0*.*\0";
+
+const DWORD file_buffer_length = 65535;
+
+} // namespace
+
+std::wstring player_window::ask_for_file()
+{
+    static_assert(sizeof(void*) != 8 || sizeof(OPENFILENAMEW) == 152, "the full 64-bit OPENFILENAMEW");
+    std::vector<wchar_t> file(file_buffer_length, L'\0');
+    OPENFILENAMEW request = {};
+    request.lStructSize = sizeof(request);
+    request.hwndOwner = handle;
+    request.lpstrFilter = file_filter;
+    request.nFilterIndex = 1;
+    request.lpstrFile = file.data();
+    request.nMaxFile = file_buffer_length;
+    request.lpstrTitle = L"Select a video file to play...";
+    request.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    request.lpstrDefExt = L"AVI";
+    if (::GetOpenFileNameW(&request) != TRUE) return std::wstring();
+    return std::wstring(file.data(), wcsnlen(file.data(), file.size()));
+}
+
+std::wstring player_window::ask_for_url()
+{
+    open_url_dialogue dialog(open_url_dialogue_class);
+    const INT_PTR result = dialog.run_modal(IDD_LOAD_URL, handle);
+    if (result == open_url_cancelled) return std::wstring();
+    if (result == open_url_accepted) return dialog.url;
+    // Browse..., or a dialog that could not be created.
+    return ask_for_file();
+}
+
+void player_window::open_media(const std::wstring& path)
+{
+    // Only the last component shows as the window text; the playlist gets
+    // the path as it is.
+    std::vector<wchar_t> name(path.size() + 1, L'\0');
+    std::copy(path.begin(), path.end(), name.begin());
+    ::PathStripPathW(name.data());
+    ::SetWindowTextW(handle, name.data());
+
+    const player_state state = player->state;
+    if (state != player_state::unloaded) {
+        if (state != player_state::stopped) player->send_event(player_event::stop);
+        player->send_event(player_event::unload);
+        player->clear_playlist();
+    }
+    player->add_file(path);
+    player->post_event(player_event::load);
+    player->post_event(player_event::play);
+}

@@ -1,0 +1,258 @@
+#include "shell/player_window.h"
+
+#include "player/tolvik.h"
+#include "resource.h"
+#include "shell/cursor_visibility.h"
+#include "shell/device_messages.h"
+#include "shell/drop_target.h"
+#include "shell/window_geometry.h"
+#include "utility/com_error.h"
+#include "utility/scope_guard.h"
+#include "utility/scoped_lock.h"
+
+#include <uxtheme.h>
+#include <windowsx.h>
+
+namespace {
+
+std::wstring load_title(HINSTANCE instance)
+{
+    wchar_t buffer[256] = {};
+    ::LoadStringW(instance, IDS_APP_TITLE, buffer, 256);
+    return buffer;
+}
+
+typedef HRESULT(WINAPI* set_window_attribute_function)(HWND, DWORD, LPCVOID, DWORD);
+
+// Non-client rendering policy: disabled, so that no frame is drawn for us.
+void disable_non_client_rendering(HWND handle)
+{
+    HMODULE dwm = ::LoadLibraryW(L"dwmapi.dll");
+    if (dwm == nullptr) return;
+    utility::scope_guard free_dwm(::FreeLibrary, dwm);
+    set_window_attribute_function set_attribute =
+        reinterpret_cast<set_window_attribute_function>(::GetProcAddress(dwm, "DwmSetWindowAttribute"));
+    if (set_attribute == nullptr) return;
+    const DWORD rendering_policy = 2;
+    const DWORD disabled = 1;
+    set_attribute(handle, rendering_policy, &disabled, sizeof(disabled));
+}
+
+const char message_proc_signature[] =
+    "__int64 __cdecl player_window::message_proc(struct HWND__ *,unsigned int,unsigned __int64,__int64)";
+
+} // namespace
+
+player_window::player_window(tolvik* owner)
+    : window(::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TOLVIK)), ::LoadCursorW(nullptr, IDC_ARROW),
+             static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))),
+      title(load_title(instance)),
+      context_menu(::LoadMenuW(instance, MAKEINTRESOURCEW(IDR_CONTEXT_MENU))),
+      filters_menu(::CreateMenu()),
+      tracking_mouse_leave(false),
+      dragging(false),
+      grab_offset{0, 0},
+      last_activity(performance_counter()),
+      drop(),
+      player(owner)
+{
+}
+
+player_window::~player_window()
+{
+    // Detach the filters submenu so that destroying the context menu does
+    // not destroy it a second time.
+    if (context_menu != nullptr) {
+        HMENU popup = ::GetSubMenu(context_menu, 0);
+        if (popup != nullptr) {
+            MENUITEMINFOW item = {};
+            item.cbSize = sizeof(item);
+            item.fMask = MIIM_SUBMENU;
+            item.hSubMenu = nullptr;
+            ::SetMenuItemInfoW(popup, filters_position, TRUE, &item);
+        }
+    }
+    if (filters_menu != nullptr) ::DestroyMenu(filters_menu);
+    if (context_menu != nullptr) ::DestroyMenu(context_menu);
+    // A window that was never destroyed still has the target registered.
+    if (handle != nullptr && ::IsWindow(handle)) ::RevokeDragDrop(handle);
+    drop = nullptr;
+}
+
+void player_window::create_window()
+{
+    dimensions size;
+    {
+        utility::scoped_lock hold(player->size_lock);
+        size = player->window_size;
+    }
+    create(WS_EX_COMPOSITED, title.c_str(), WS_THICKFRAME | WS_SYSMENU, 100, 100, size.width, size.height);
+
+    ::SetWindowTheme(handle, L"", L"");
+    disable_non_client_rendering(handle);
+    update_window_size(handle);
+
+    drop = new drop_target(this);
+    HRESULT registered = ::RegisterDragDrop(handle, drop);
+    if (FAILED(registered))
+        utility::trace_com_error("void __cdecl player_window::create_window(void)", _com_error(registered));
+
+    ::ShowWindow(handle, SW_RESTORE);
+    ::UpdateWindow(handle);
+    ::SetWindowPos(handle, nullptr, 0, 0, 0, 0,
+                   SWP_ASYNCWINDOWPOS | SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+}
+
+LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message >= WM_LBUTTONDOWN && message <= 0x20D) note_mouse_activity();
+
+    const int x = GET_X_LPARAM(lparam);
+    const int y = GET_Y_LPARAM(lparam);
+    try {
+        switch (message) {
+        case WM_DESTROY: onDestroy(hwnd); return 0;
+        case WM_MOVE:
+        case WM_NCPAINT:
+        case WM_ENTERSIZEMOVE: return 0;
+        case WM_SIZE: onSize(hwnd, wparam); return 0;
+        case WM_PAINT: onPaint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_GETMINMAXINFO: onGetMinMaxInfo(hwnd, reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
+        case WM_CONTEXTMENU: onContextMenu(hwnd, wparam, LOWORD(lparam), HIWORD(lparam)); return 0;
+        case WM_NCCALCSIZE: return onNcCalcSize(hwnd, wparam, lparam);
+        case WM_NCHITTEST: return onNcHitTest(hwnd, x, y);
+        case WM_NCACTIVATE: return wparam == 0 ? 1 : 0;
+        case WM_COMMAND:
+            onCommand(hwnd, LOWORD(wparam), reinterpret_cast<HWND>(lparam), HIWORD(wparam));
+            return 0;
+        case WM_SYSCOMMAND: onSysCommand(hwnd, wparam, x, y); return 0;
+        case WM_TIMER: onTimer(hwnd, wparam); return 0;
+        case WM_INITMENU: onInitMenu(hwnd); return 0;
+        case WM_MOUSEMOVE: onMouseMove(hwnd, x, y); return 0;
+        case WM_LBUTTONDOWN: onLButtonDown(hwnd); return 0;
+        case WM_LBUTTONUP: onLButtonUp(hwnd); return 0;
+        case WM_LBUTTONDBLCLK: onLButtonDblClk(hwnd); return 0;
+        case WM_CAPTURECHANGED: onCaptureChanged(hwnd, reinterpret_cast<HWND>(lparam)); break;
+        case WM_SIZING: return onSizing(wparam, reinterpret_cast<RECT*>(lparam));
+        case WM_MOVING: return onMoving(reinterpret_cast<RECT*>(lparam));
+        case WM_EXITSIZEMOVE: onExitSizeMove(hwnd); return 0;
+        case WM_MOUSELEAVE: onMouseLeave(); return 0;
+        // The device work and the drawing, asked for by the render thread.
+        case msg_create_direct3d: player->create_direct3d(); break;
+        case msg_create_device: player->create_device(); break;
+        case msg_reset_device: player->reset_device(); break;
+        case msg_check_device: player->check_device(); break;
+        case msg_render: player->render(); break;
+        case msg_destroy_device: player->destroy_device(); break;
+        case msg_release_direct3d: player->release_direct3d(); break;
+        default: break;
+        }
+    } catch (_com_error& e) {
+        utility::trace_com_error(message_proc_signature, e);
+    }
+    return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void player_window::onDestroy(HWND hwnd)
+{
+    const player_state state = player->state;
+    if (state != player_state::unloaded) {
+        if (state != player_state::stopped) player->send_event(player_event::stop);
+        player->send_event(player_event::unload);
+    }
+    player->clear_playlist();
+    player->stop_render_thread();
+    ::RevokeDragDrop(hwnd);
+    ::PostQuitMessage(0);
+}
+
+void player_window::onSize(HWND hwnd, WPARAM kind)
+{
+    if (kind == SIZE_MAXIMIZED) {
+        ::SetTimer(hwnd, cursor_timer, 1000, nullptr);
+    } else {
+        ::KillTimer(hwnd, cursor_timer);
+        show_cursor();
+    }
+    update_window_size(hwnd);
+}
+
+void player_window::onExitSizeMove(HWND hwnd)
+{
+    update_window_size(hwnd);
+}
+
+void player_window::update_window_size(HWND hwnd)
+{
+    RECT bounds;
+    if (!::GetWindowRect(hwnd, &bounds)) return;
+    const dimensions size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+    utility::scoped_lock hold(player->size_lock);
+    if (size != player->window_size) {
+        player->window_size = size;
+        player->refit_window();
+    }
+}
+
+void player_window::onPaint(HWND hwnd)
+{
+    PAINTSTRUCT paint;
+    ::BeginPaint(hwnd, &paint);
+    ::EndPaint(hwnd, &paint);
+}
+
+void player_window::onTimer(HWND hwnd, WPARAM id)
+{
+    if (id != cursor_timer) {
+        ::DefWindowProcW(hwnd, WM_TIMER, id, 0);
+        return;
+    }
+    const LONGLONG idle_seconds = (performance_counter() - last_activity) / performance_frequency();
+    if (idle_seconds > 3) hide_cursor();
+}
+
+LRESULT player_window::onNcCalcSize(HWND hwnd, WPARAM calc_valid, LPARAM lparam)
+{
+    // No non-client area: the client area is the whole window.
+    if (calc_valid == TRUE) return WVR_REDRAW;
+    ::GetWindowRect(hwnd, reinterpret_cast<RECT*>(lparam));
+    return 0;
+}
+
+LRESULT player_window::onNcHitTest(HWND hwnd, int x, int y)
+{
+    if (player->full_screen || player->zoom_mode != ID_ZOOM_FREE) return HTCLIENT;
+    RECT bounds;
+    if (!::GetWindowRect(hwnd, &bounds)) return HTCLIENT;
+    return border_hit_test(bounds, x, y);
+}
+
+void player_window::onSysCommand(HWND hwnd, WPARAM command, int x, int y)
+{
+    if (command == SC_MAXIMIZE) {
+        utility::scoped_lock hold(player->size_lock);
+        player->full_screen = true;
+    } else if (command == SC_RESTORE) {
+        utility::scoped_lock hold(player->size_lock);
+        player->full_screen = false;
+    } else if (command == SC_SCREENSAVE && player->full_screen) {
+        return;
+    }
+    ::DefWindowProcW(hwnd, WM_SYSCOMMAND, command, MAKELPARAM(x, y));
+}
+
+void player_window::onInitMenu(HWND hwnd)
+{
+    HMENU system_menu = ::GetSystemMenu(hwnd, FALSE);
+    if (system_menu == nullptr) return;
+    const bool full_screen = player->full_screen;
+    const UINT when_full_screen = MF_BYCOMMAND | (full_screen ? MF_ENABLED : MF_GRAYED);
+    const UINT when_windowed = MF_BYCOMMAND | (full_screen ? MF_GRAYED : MF_ENABLED);
+    ::EnableMenuItem(system_menu, SC_RESTORE, when_full_screen);
+    ::EnableMenuItem(system_menu, SC_MOVE, when_windowed);
+    ::EnableMenuItem(system_menu, SC_SIZE, when_windowed);
+    ::EnableMenuItem(system_menu, SC_MINIMIZE, MF_BYCOMMAND | MF_ENABLED);
+    ::EnableMenuItem(system_menu, SC_MAXIMIZE, when_windowed);
+    ::EnableMenuItem(system_menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+}

@@ -1,0 +1,285 @@
+#include "player/tolvik.h"
+
+#include "caps_override.h"
+#include "device_fixture.h"
+#include "recording_scene.h"
+#include "render/player_scene.h"
+#include "render/texture_caps.h"
+#include "support/debug_capture.h"
+#include "support/player_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using render_test::caps_override;
+using render_test::install_recording_scene;
+using render_test::recording_scene;
+using render_test::reference_count;
+using test_support::debug_capture;
+using test_support::player_harness;
+
+namespace {
+
+typedef std::vector<std::string> journal;
+
+std::vector<std::wstring>* shown_boxes = nullptr;
+HWND box_owner = nullptr;
+
+int WINAPI record_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
+{
+    box_owner = owner;
+    shown_boxes->push_back(std::wstring(caption) + L": " + text + L" " + std::to_wstring(style));
+    return IDOK;
+}
+
+class device_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shown_boxes = &boxes;
+        saved_box = fatal_message_box;
+        fatal_message_box = &record_box;
+    }
+    void TearDown() override
+    {
+        fatal_message_box = saved_box;
+        shown_boxes = nullptr;
+    }
+
+    std::vector<std::wstring> boxes;
+    message_box_function saved_box = nullptr;
+};
+
+TEST_F(device_test, the_direct3d_object_is_the_extended_one_where_the_system_has_it)
+{
+    player_harness harness(player_harness::with_window);
+    tolvik& player = harness.player();
+    player.create_direct3d();
+    ASSERT_TRUE(player.direct3d);
+    IDirect3D9ExPtr extended;
+    EXPECT_EQ(S_OK, player.direct3d->QueryInterface(__uuidof(IDirect3D9Ex), reinterpret_cast<void**>(&extended)));
+    extended = nullptr;
+
+    // A second creation replaces the first object and lets it go.
+    IDirect3D9Ptr first = player.direct3d;
+    player.create_direct3d();
+    EXPECT_NE(first.GetInterfacePtr(), player.direct3d.GetInterfacePtr());
+    EXPECT_EQ(1u, reference_count(first));
+
+    player.release_direct3d();
+    EXPECT_FALSE(player.direct3d);
+    player.release_direct3d();  // nothing left to release
+}
+
+TEST_F(device_test, the_device_covers_the_desktop_and_has_the_fixed_states)
+{
+    player_harness harness(player_harness::with_device);
+    tolvik& player = harness.player();
+    ASSERT_TRUE(player.device);
+    HWND window = player.main_window.get_handle();
+
+    D3DDISPLAYMODE mode;
+    ASSERT_EQ(S_OK, player.direct3d->GetAdapterDisplayMode(0, &mode));
+    const D3DPRESENT_PARAMETERS& p = player.present_parameters;
+    EXPECT_EQ(mode.Width, p.BackBufferWidth);
+    EXPECT_EQ(mode.Height, p.BackBufferHeight);
+    EXPECT_EQ(mode.Format, p.BackBufferFormat);
+    EXPECT_EQ(1u, p.BackBufferCount);
+    EXPECT_EQ(D3DMULTISAMPLE_NONE, p.MultiSampleType);
+    EXPECT_EQ(0u, p.MultiSampleQuality);
+    EXPECT_EQ(D3DSWAPEFFECT_DISCARD, p.SwapEffect);
+    EXPECT_EQ(window, p.hDeviceWindow);
+    EXPECT_TRUE(p.Windowed);
+    EXPECT_TRUE(p.EnableAutoDepthStencil);
+    EXPECT_EQ(D3DFMT_D16, p.AutoDepthStencilFormat);
+    EXPECT_EQ(DWORD(D3DPRESENTFLAG_VIDEO), p.Flags);
+    EXPECT_EQ(0u, p.FullScreen_RefreshRateInHz);
+    EXPECT_EQ(UINT(D3DPRESENT_INTERVAL_ONE), p.PresentationInterval);
+
+    D3DDEVICE_CREATION_PARAMETERS creation;
+    ASSERT_EQ(S_OK, player.device->GetCreationParameters(&creation));
+    EXPECT_EQ(0u, creation.AdapterOrdinal);  // the only monitor's adapter
+    EXPECT_EQ(D3DDEVTYPE_HAL, creation.DeviceType);
+    EXPECT_EQ(window, creation.hFocusWindow);
+    EXPECT_EQ(0x844u, creation.BehaviorFlags);
+
+    const struct {
+        D3DRENDERSTATETYPE state;
+        DWORD value;
+    } render_states[] = {
+        {D3DRS_CULLMODE, D3DCULL_NONE},        {D3DRS_LIGHTING, FALSE},
+        {D3DRS_ALPHABLENDENABLE, TRUE},        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_ZENABLE, D3DZB_TRUE},
+        {D3DRS_ZWRITEENABLE, TRUE},
+    };
+    for (const auto& s : render_states) {
+        SCOPED_TRACE(s.state);
+        DWORD value = 0xDEAD;
+        EXPECT_EQ(S_OK, player.device->GetRenderState(s.state, &value));
+        EXPECT_EQ(s.value, value);
+    }
+    const struct {
+        D3DSAMPLERSTATETYPE state;
+        DWORD value;
+    } sampler_states[] = {
+        {D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
+        {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},   {D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
+        {D3DSAMP_MIPFILTER, D3DTEXF_NONE},
+    };
+    for (const auto& s : sampler_states) {
+        SCOPED_TRACE(s.state);
+        DWORD value = 0xDEAD;
+        EXPECT_EQ(S_OK, player.device->GetSamplerState(0, s.state, &value));
+        EXPECT_EQ(s.value, value);
+    }
+
+    // The scene has its objects on the device, restored.
+    EXPECT_EQ(player.device.GetInterfacePtr(), player.scene->device.GetInterfacePtr());
+    EXPECT_TRUE(player.scene->splash_texture);
+    EXPECT_TRUE(player.scene->video_strip->vertex_buffer);
+}
+
+struct refusal_case {
+    const char* name;
+    DWORD set;
+    DWORD clear;
+    const wchar_t* message;  // null: the device is made
+};
+
+TEST_F(device_test, unsuitable_texture_capabilities_stop_the_player_before_any_device_exists)
+{
+    const wchar_t* power_of_two = L"Fatal Error: The device does not support non-power of 2 textures.  "
+                                  L"tolvik cannot continue. 16";
+    const wchar_t* square = L"Fatal Error: The device does not support non-square textures.  tolvik cannot continue. 16";
+    const refusal_case cases[] = {
+        {"power of two only", D3DPTEXTURECAPS_POW2, D3DPTEXTURECAPS_NONPOW2CONDITIONAL | D3DPTEXTURECAPS_SQUAREONLY,
+         power_of_two},
+        {"square only", D3DPTEXTURECAPS_SQUAREONLY, D3DPTEXTURECAPS_POW2, square},
+        {"both", D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY, D3DPTEXTURECAPS_NONPOW2CONDITIONAL, power_of_two},
+        {"conditional power of two", D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL,
+         D3DPTEXTURECAPS_SQUAREONLY, nullptr},
+        {"any size", 0, D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_NONPOW2CONDITIONAL | D3DPTEXTURECAPS_SQUAREONLY,
+         nullptr},
+    };
+    player_harness harness(player_harness::with_window);
+    tolvik& player = harness.player();
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        box_owner = nullptr;
+        player.create_direct3d();
+        caps_override* reporting = new caps_override(player.direct3d, c.set, c.clear);
+        player.direct3d.Attach(reporting);  // the real object stays alive inside
+        if (c.message == nullptr) {
+            EXPECT_NO_THROW(player.create_device());
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(player.device);
+        } else {
+            EXPECT_THROW(player.create_device(), std::runtime_error);
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ(c.message, boxes[0]);
+            EXPECT_EQ(player.main_window.get_handle(), box_owner);
+            EXPECT_FALSE(player.device);
+            EXPECT_EQ(0, reporting->devices_created);
+        }
+        player.destroy_device();
+        player.release_direct3d();
+    }
+}
+
+TEST_F(device_test, a_refused_device_keeps_the_one_there_was)
+{
+    player_harness harness(player_harness::with_device);
+    tolvik& player = harness.player();
+    IDirect3DDevice9* before = player.device.GetInterfacePtr();
+    player.direct3d.Attach(new caps_override(player.direct3d, D3DPTEXTURECAPS_SQUAREONLY, 0));
+    EXPECT_THROW(player.create_device(), std::runtime_error);
+    EXPECT_EQ(before, player.device.GetInterfacePtr());
+}
+
+TEST_F(device_test, a_reset_replaces_the_device_and_the_scene_objects_in_order)
+{
+    player_harness harness(player_harness::with_window);
+    tolvik& player = harness.player();
+    recording_scene* scene = install_recording_scene(player);
+    player.create_direct3d();
+    player.create_device();
+    ASSERT_EQ((journal{"create", "restore"}), scene->names());
+    scene->notices.clear();
+
+    IDirect3DDevice9Ptr old_device = player.device;
+    IDirect3DTexture9Ptr old_splash = scene->splash_texture;
+    player.reset_device();
+
+    EXPECT_EQ((journal{"invalidate", "delete", "create", "restore"}), scene->names());
+    ASSERT_TRUE(player.device);
+    EXPECT_NE(old_device.GetInterfacePtr(), player.device.GetInterfacePtr());
+    EXPECT_EQ(player.device.GetInterfacePtr(), scene->notices[2].device);
+    // The player, the scene and its objects let the old device go.
+    old_splash = nullptr;
+    EXPECT_EQ(1u, reference_count(old_device));
+    // The splash image is loaded again on the new device.
+    ASSERT_TRUE(scene->splash_texture);
+    IDirect3DDevice9Ptr owner;
+    ASSERT_EQ(S_OK, scene->splash_texture->GetDevice(&owner));
+    EXPECT_EQ(player.device.GetInterfacePtr(), owner.GetInterfacePtr());
+}
+
+TEST_F(device_test, a_usable_device_passes_its_check_untouched)
+{
+    player_harness harness(player_harness::with_device);
+    tolvik& player = harness.player();
+    debug_capture capture;
+    IDirect3DDevice9* before = player.device.GetInterfacePtr();
+    player.check_device();
+    EXPECT_EQ(before, player.device.GetInterfacePtr());
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_FALSE(player.monitor_changed());
+}
+
+TEST_F(device_test, without_a_device_the_operations_that_need_one_raise_e_pointer)
+{
+    player_harness harness(player_harness::with_window);
+    tolvik& player = harness.player();
+    struct operation {
+        const char* name;
+        void (*run)(tolvik&);
+    };
+    const operation operations[] = {
+        {"create_device without Direct3D", [](tolvik& p) { p.create_device(); }},
+        {"check_device", [](tolvik& p) { p.check_device(); }},
+        {"monitor_changed", [](tolvik& p) { p.monitor_changed(); }},
+    };
+    for (const operation& o : operations) {
+        SCOPED_TRACE(o.name);
+        try {
+            o.run(player);
+            ADD_FAILURE() << "no error";
+        } catch (const _com_error& e) {
+            EXPECT_EQ(E_POINTER, e.Error());
+        }
+    }
+}
+
+TEST_F(device_test, destroying_the_device_tells_only_the_scene)
+{
+    player_harness harness(player_harness::with_window);
+    tolvik& player = harness.player();
+    recording_scene* scene = install_recording_scene(player);
+    player.create_direct3d();
+    player.create_device();
+    scene->notices.clear();
+    IDirect3DDevice9Ptr device = player.device;
+    player.destroy_device();
+    EXPECT_EQ((journal{"delete"}), scene->names());
+    EXPECT_FALSE(player.device);
+    EXPECT_FALSE(scene->device);
+    // The splash image lives until the scene is invalidated or goes.
+    scene->invalidate_device_objects();
+    EXPECT_EQ(1u, reference_count(device));
+}
+
+} // namespace

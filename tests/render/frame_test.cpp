@@ -1,0 +1,252 @@
+#include "player/tolvik.h"
+
+#include "controls/player_controls.h"
+#include "device_fixture.h"
+#include "render/player_scene.h"
+#include "support/debug_capture.h"
+#include "support/player_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using render_test::picture;
+using render_test::frame_capture;
+using render_test::read_back_buffer;
+using test_support::debug_capture;
+using test_support::player_harness;
+
+namespace {
+
+const std::uint32_t white = 0xFFFFFF;
+const std::uint32_t black = 0x000000;
+
+bool dark(std::uint32_t rgb)
+{
+    return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60;
+}
+
+// Maps client pixels onto the back buffer, which has the desktop's size and
+// is scaled onto the client area when presented.
+struct client_mapping {
+    const picture& p;
+    dimensions client;
+    std::uint32_t rgb(double x, double y) const
+    {
+        return p.rgb(static_cast<UINT>(x * p.width / client.width), static_cast<UINT>(y * p.height / client.height));
+    }
+};
+
+// Where a point of the 320 x 240 splash image lands when the image is
+// stretched over `picture_size` centred in `client`.
+struct splash_mapping {
+    client_mapping screen;
+    dimensions picture_size;
+    std::uint32_t rgb(double image_x, double image_y) const
+    {
+        const double left = (screen.client.width - picture_size.width) / 2.0;
+        const double top = (screen.client.height - picture_size.height) / 2.0;
+        return screen.rgb(left + image_x * picture_size.width / 320.0, top + image_y * picture_size.height / 240.0);
+    }
+    // Dark pixels in a band of the image, sampled every two image pixels.
+    int dark_pixels(int x0, int y0, int x1, int y1) const
+    {
+        int count = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) count += dark(rgb(x + 0.5, y + 0.5)) ? 1 : 0;
+        return count;
+    }
+};
+
+class frame_test : public ::testing::Test {
+protected:
+    frame_test() : harness(player_harness::with_device), player(harness.player()) {}
+    player_harness harness;
+    tolvik& player;
+};
+
+struct layout_case {
+    const char* name;
+    dimensions window;
+    dimensions picture;
+};
+
+TEST_F(frame_test, with_nothing_loaded_the_splash_fills_the_picture_with_black_around_it)
+{
+    const layout_case cases[] = {
+        {"start-up sizes", {640, 480}, {640, 480}},
+        {"larger window", {1024, 768}, {640, 480}},
+        {"wide picture", {1024, 768}, {800, 450}},
+    };
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.window_size = c.window;
+        player.picture_size = c.picture;
+        debug_capture capture;
+        frame_capture frame(player.device);
+        player.render();
+        EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+
+        const picture p = frame.read();
+        const client_mapping screen{p, c.window};
+        const splash_mapping splash{screen, c.picture};
+        // The image's white background reaches its four corners.
+        EXPECT_EQ(white, splash.rgb(3, 3));
+        EXPECT_EQ(white, splash.rgb(316, 3));
+        EXPECT_EQ(white, splash.rgb(3, 236));
+        EXPECT_EQ(white, splash.rgb(316, 236));
+        // Upright: the name in dark letters across the middle, the small
+        // line at the lower right and nothing at the upper right.
+        EXPECT_GT(splash.dark_pixels(90, 95, 230, 130), 100);
+        EXPECT_EQ(0, splash.dark_pixels(0, 0, 320, 80));
+        int grey = 0;
+        for (int x = 250; x < 312; ++x) grey += splash.rgb(x, 227) != white ? 1 : 0;
+        EXPECT_GT(grey, 5);
+        for (int x = 250; x < 312; ++x) EXPECT_EQ(white, splash.rgb(x, 12));
+
+        // Black margins outside the picture.
+        const double margin_x = (c.window.width - c.picture.width) / 2.0;
+        const double margin_y = (c.window.height - c.picture.height) / 2.0;
+        if (margin_x >= 2) {
+            EXPECT_EQ(black, screen.rgb(margin_x - 2, c.window.height / 2.0));
+            EXPECT_EQ(black, screen.rgb(c.window.width - margin_x + 1, c.window.height / 2.0));
+        }
+        if (margin_y >= 2) {
+            EXPECT_EQ(black, screen.rgb(c.window.width / 2.0, margin_y - 2));
+            EXPECT_EQ(black, screen.rgb(c.window.width / 2.0, c.window.height - margin_y + 1));
+        }
+    }
+}
+
+TEST_F(frame_test, a_picture_of_800_by_450_in_1024_by_768_leaves_112_and_159_pixel_margins)
+{
+    player.window_size = {1024, 768};
+    player.picture_size = {800, 450};
+    frame_capture frame(player.device);
+    player.render();
+    const picture p = frame.read();
+    const client_mapping screen{p, player.window_size};
+    EXPECT_EQ(black, screen.rgb(110, 384));
+    EXPECT_EQ(white, screen.rgb(114, 384));
+    EXPECT_EQ(white, screen.rgb(1024 - 114, 384));
+    EXPECT_EQ(black, screen.rgb(1024 - 110, 384));
+    EXPECT_EQ(black, screen.rgb(512, 157));
+    EXPECT_EQ(white, screen.rgb(512, 161));
+    EXPECT_EQ(white, screen.rgb(512, 768 - 161));
+    EXPECT_EQ(black, screen.rgb(512, 768 - 157));
+}
+
+TEST_F(frame_test, a_video_texture_takes_the_splash_images_place_until_it_goes)
+{
+    const std::uint32_t green = 0x00C800;
+    IDirect3DTexture9Ptr video;
+    ASSERT_EQ(S_OK, player.device->CreateTexture(64, 48, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                                 &video, nullptr));
+    IDirect3DSurface9Ptr level;
+    ASSERT_EQ(S_OK, video->GetSurfaceLevel(0, &level));
+    ASSERT_EQ(S_OK, player.device->ColorFill(level, nullptr, 0xFF000000 | green));
+    level = nullptr;
+
+    // The scene draws the texture it holds over the whole picture.
+    ASSERT_EQ(S_OK, player.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0));
+    ASSERT_EQ(S_OK, player.device->BeginScene());
+    D3DXMATRIX projection;
+    D3DXMatrixOrthoLH(&projection, 640.0f, 480.0f, 0.0f, 1.0f);
+    ASSERT_EQ(S_OK, player.device->SetTransform(D3DTS_PROJECTION, &projection));
+    player.scene->video_texture = video;
+    player.scene->render();
+    ASSERT_EQ(S_OK, player.device->EndScene());
+    picture p = read_back_buffer(player.device);
+    EXPECT_EQ(green, p.rgb(5, 5));
+    EXPECT_EQ(green, p.rgb(p.width / 2, p.height / 2));
+    EXPECT_EQ(green, p.rgb(p.width - 5, p.height - 5));
+
+    // Without video the frame hands the scene no texture: the splash is back.
+    {
+        frame_capture frame(player.device);
+        player.render();
+        p = frame.read();
+    }
+    EXPECT_EQ(white, p.rgb(5, 5));
+    EXPECT_FALSE(player.scene->video_texture);
+    EXPECT_EQ(1u, render_test::reference_count(video));
+}
+
+TEST_F(frame_test, with_nothing_loaded_the_controls_show_silence_and_no_position)
+{
+    player.scene->controls->volume_level = 0.7f;
+    player.scene->controls->position_percent = 42.0f;
+    player.render();
+    EXPECT_EQ(0.0f, player.scene->controls->volume_level);
+    EXPECT_EQ(-1.0f, player.scene->controls->position_percent);
+    EXPECT_EQ(-1.0f, player.playback_percent());
+}
+
+// A loaded medium whose graph lacks what the read-outs need.
+TEST_F(frame_test, a_failed_read_out_is_traced_and_the_frame_skipped)
+{
+    debug_capture capture;
+    player.state = player_state::stopped;
+    player.render();  // no basic_audio
+    player.state = player_state::unloaded;
+    EXPECT_EQ((std::vector<std::string>{"void __cdecl tolvik::render(void) 80004003"}), capture.lines());
+}
+
+TEST_F(frame_test, a_graph_that_cannot_tell_its_duration_gives_no_position)
+{
+    // The player's own graph manager, holding no filter: no duration to give.
+    ASSERT_EQ(S_OK, player.graph->QueryInterface(__uuidof(IMediaSeeking),
+                                                 reinterpret_cast<void**>(&player.media_seeking)));
+    player.state = player_state::stopped;
+    const float percent = player.playback_percent();
+    player.state = player_state::unloaded;
+    player.media_seeking = nullptr;
+    EXPECT_EQ(-1.0f, percent);
+}
+
+TEST_F(frame_test, playback_percent_needs_the_seeking_interface_when_loaded)
+{
+    player.state = player_state::paused;
+    try {
+        player.playback_percent();
+        ADD_FAILURE() << "no error";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(E_POINTER, e.Error());
+    }
+    player.state = player_state::unloaded;
+}
+
+TEST_F(frame_test, without_a_device_nothing_is_drawn_and_the_failure_traced)
+{
+    player.destroy_device();
+    debug_capture capture;
+    player.render();
+    EXPECT_EQ((std::vector<std::string>{"void __cdecl tolvik::render(void) 80004003"}), capture.lines());
+    try {
+        player.scene->render();
+        FAIL() << "no error";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(D3DERR_INVALIDCALL, e.Error());
+    }
+}
+
+TEST_F(frame_test, a_drawing_failure_inside_the_scene_is_traced_there_and_the_frame_presented)
+{
+    // A strip whose buffer is gone cannot be drawn.
+    player.scene->video_strip->invalidate_device_objects();
+    debug_capture capture;
+    player.render();
+    EXPECT_EQ((std::vector<std::string>{"void __cdecl player_scene::render(void) 80004003"}), capture.lines());
+    EXPECT_EQ(S_OK, player.scene->video_strip->restore_device_objects());
+}
+
+TEST_F(frame_test, the_pointer_position_reaches_the_controls)
+{
+    player.scene->set_mouse_position(12, 34);
+    EXPECT_EQ(12, player.scene->controls->mouse_position.x);
+    EXPECT_EQ(34, player.scene->controls->mouse_position.y);
+    player.scene->set_mouse_position(-1, -1);
+    EXPECT_EQ(-1, player.scene->controls->mouse_position.x);
+}
+
+} // namespace

@@ -1,0 +1,316 @@
+#include "player/tolvik.h"
+
+#include "recording_scene.h"
+#include "render/private_messages.h"
+#include "support/debug_capture.h"
+#include "support/player_harness.h"
+#include "utility/thread_start.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using render_test::install_recording_scene;
+using render_test::recording_scene;
+using test_support::debug_capture;
+using test_support::player_harness;
+
+namespace {
+
+struct arrival {
+    UINT message;
+    DWORD thread;
+};
+
+// Watches the private messages on their way into the player window.
+struct message_watch {
+    WNDPROC original = nullptr;
+    std::vector<arrival> arrivals;
+    bool swallow_create_device = false;
+    // Pacing is measured without drawing, so that a machine busy with other
+    // work (drawing is slow here, in software) does not hold the thread up.
+    bool swallow_renders = false;
+};
+
+message_watch* watch = nullptr;
+
+LRESULT CALLBACK watching_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message >= msg_create_direct3d && message <= msg_release_direct3d) {
+        watch->arrivals.push_back(arrival{message, ::GetCurrentThreadId()});
+        if (message == msg_create_device && watch->swallow_create_device) return 0;
+        if (message == msg_render && watch->swallow_renders) return 0;
+    }
+    return ::CallWindowProcW(watch->original, window, message, wparam, lparam);
+}
+
+// Removes the private messages waiting in this thread's queue, without
+// handling them.
+std::vector<UINT> take_waiting_messages()
+{
+    std::vector<UINT> taken;
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, msg_create_direct3d, msg_release_direct3d, PM_REMOVE))
+        taken.push_back(message.message);
+    return taken;
+}
+
+class render_thread_test : public ::testing::Test {
+protected:
+    render_thread_test() : harness(player_harness::with_window), player(harness.player())
+    {
+        watch = &observed;
+        HWND window = player.main_window.get_handle();
+        observed.original = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watching_procedure)));
+        scene = install_recording_scene(player);
+    }
+    ~render_thread_test() override
+    {
+        if (player.render_thread != nullptr) player.stop_render_thread();
+        ::SetWindowLongPtrW(player.main_window.get_handle(), GWLP_WNDPROC,
+                            reinterpret_cast<LONG_PTR>(observed.original));
+        watch = nullptr;
+    }
+
+    // What the message loop does before it pumps.
+    void start_render_thread(std::int32_t rate)
+    {
+        player.render_timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
+        player.render_rate = rate;
+        player.render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        player.render_stop = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        player.render_thread = utility::start_thread(&player, &tolvik::render_thread_proc, nullptr, "Render Thread");
+        ASSERT_NE(nullptr, player.render_thread);
+        LARGE_INTEGER due;
+        due.QuadPart = -(10000000LL / rate);
+        ::SetWaitableTimer(player.render_timer, &due, 0, nullptr, nullptr, FALSE);
+    }
+
+    // Handles this thread's messages until the time is up, however many
+    // keep coming.
+    static void pump(std::chrono::milliseconds duration)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < deadline) {
+            MSG message;
+            if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            } else {
+                ::Sleep(1);
+            }
+        }
+    }
+
+    // Pumps until the device exists, as the render thread's start-up asks.
+    bool wait_for_device()
+    {
+        for (int i = 0; i < 1000 && !player.device; ++i) pump(std::chrono::milliseconds(10));
+        return static_cast<bool>(player.device);
+    }
+
+    int count(UINT message, size_t from = 0) const
+    {
+        return static_cast<int>(std::count_if(observed.arrivals.begin() + from, observed.arrivals.end(),
+                                              [message](const arrival& a) { return a.message == message; }));
+    }
+
+    // Stops the render thread, then lists what it asked for since `from`:
+    // the requests handled and those still waiting in the queue.
+    std::vector<UINT> stop_and_list_requests(size_t from)
+    {
+        player.stop_render_thread();
+        std::vector<UINT> requests;
+        for (size_t i = from; i < observed.arrivals.size(); ++i) requests.push_back(observed.arrivals[i].message);
+        for (UINT m : take_waiting_messages()) requests.push_back(m);
+        return requests;
+    }
+
+    void close_handles_left()
+    {
+        if (player.render_event != nullptr) ::CloseHandle(player.render_event);
+        player.render_event = nullptr;
+    }
+
+    player_harness harness;
+    tolvik& player;
+    message_watch observed;
+    recording_scene* scene = nullptr;
+};
+
+struct pace_case {
+    std::int32_t rate;
+    int low;
+    int high;
+};
+
+class render_pace_test : public render_thread_test, public ::testing::WithParamInterface<pace_case> {};
+
+TEST_P(render_pace_test, with_nothing_loaded_frames_follow_the_render_rate)
+{
+    const pace_case c = GetParam();
+    start_render_thread(c.rate);
+    ASSERT_TRUE(wait_for_device());
+    // The device came from the two sent messages, in order, first of all.
+    ASSERT_GE(observed.arrivals.size(), 2u);
+    EXPECT_EQ(msg_create_direct3d, observed.arrivals[0].message);
+    EXPECT_EQ(msg_create_device, observed.arrivals[1].message);
+
+    const size_t from = observed.arrivals.size();
+    observed.swallow_renders = true;
+    pump(std::chrono::milliseconds(1000));
+
+    // Counted as asked for, handled or still waiting.
+    std::vector<UINT> requests = stop_and_list_requests(from);
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(msg_release_direct3d, requests.back());
+    requests.pop_back();
+    EXPECT_EQ(msg_destroy_device, requests.back());
+    requests.pop_back();
+    const int renders = static_cast<int>(std::count(requests.begin(), requests.end(), msg_render));
+    EXPECT_GE(renders, c.low);
+    EXPECT_LE(renders, c.high);
+    // Each wake asks for a check, then a frame (the first may fall before
+    // the count began); the monitor never changes here.
+    const int checks = static_cast<int>(std::count(requests.begin(), requests.end(), msg_check_device));
+    EXPECT_LE(std::abs(checks - renders), 1);
+    EXPECT_EQ(requests.size(), static_cast<size_t>(checks + renders));
+    for (size_t i = 1; i < requests.size(); ++i) {
+        if (requests[i] == msg_render) {
+            EXPECT_EQ(msg_check_device, requests[i - 1]);
+        }
+    }
+    close_handles_left();
+}
+
+INSTANTIATE_TEST_SUITE_P(render_thread, render_pace_test,
+                         ::testing::Values(pace_case{25, 20, 30}, pace_case{50, 40, 60}),
+                         [](const ::testing::TestParamInfo<pace_case>& info) {
+                             return "rate_" + std::to_string(info.param.rate);
+                         });
+
+TEST_F(render_thread_test, each_new_video_frame_wakes_the_thread_at_once)
+{
+    start_render_thread(25);
+    ASSERT_TRUE(wait_for_device());
+    const size_t from = observed.arrivals.size();
+    observed.swallow_renders = true;
+    std::atomic<bool> running(true);
+    std::atomic<int> frames_set(0);
+    // A presenter delivering video frames faster than the timer's 25 a second.
+    std::thread frames([&] {
+        while (running) {
+            ::SetEvent(player.render_event);
+            ++frames_set;
+            ::Sleep(15);
+        }
+    });
+    pump(std::chrono::milliseconds(1000));
+    running = false;
+    frames.join();
+    const std::vector<UINT> requests = stop_and_list_requests(from);
+    const int renders = static_cast<int>(std::count(requests.begin(), requests.end(), msg_render));
+    // The timer alone would give 25 a second, and never fires while frames
+    // come; a loaded machine may merge a few frames into one wake.
+    ASSERT_GE(frames_set.load(), 40);
+    EXPECT_GE(renders, std::max(32, frames_set.load() / 2));
+    EXPECT_LE(renders, frames_set.load() + 2);
+    close_handles_left();
+}
+
+TEST_F(render_thread_test, the_frames_asked_for_are_drawn_on_the_main_thread)
+{
+    debug_capture capture;
+    start_render_thread(25);
+    ASSERT_TRUE(wait_for_device());
+    pump(std::chrono::milliseconds(300));
+    player.stop_render_thread();
+    pump(std::chrono::milliseconds(50));
+    // No frame failed.
+    EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+
+    const DWORD main_thread = ::GetCurrentThreadId();
+    ASSERT_GT(count(msg_render), 0);
+    for (const arrival& a : observed.arrivals) EXPECT_EQ(main_thread, a.thread) << a.message;
+    ASSERT_FALSE(scene->notices.empty());
+    for (const auto& n : scene->notices) EXPECT_EQ(main_thread, n.thread) << n.what;
+    close_handles_left();
+}
+
+TEST_F(render_thread_test, without_a_device_each_wake_is_traced_and_asks_for_nothing)
+{
+    observed.swallow_create_device = true;
+    start_render_thread(25);
+    for (int i = 0; i < 1000 && count(msg_create_device) == 0; ++i) pump(std::chrono::milliseconds(10));
+    ASSERT_EQ(1, count(msg_create_device));
+    debug_capture capture;
+    pump(std::chrono::milliseconds(300));
+    EXPECT_FALSE(player.device);
+    EXPECT_EQ(0, count(msg_check_device));
+    EXPECT_EQ(0, count(msg_render));
+    const std::vector<std::string> lines = capture.lines();
+    const long traced = std::count(lines.begin(), lines.end(),
+                                   std::string("unsigned long __cdecl tolvik::render_thread_proc(void *) 80004003"));
+    EXPECT_GE(traced, 4);
+    EXPECT_EQ(lines.size(), static_cast<size_t>(traced));
+    player.stop_render_thread();
+    close_handles_left();
+}
+
+TEST_F(render_thread_test, stopping_ends_the_thread_after_its_two_last_posts)
+{
+    start_render_thread(25);
+    ASSERT_TRUE(wait_for_device());
+    pump(std::chrono::milliseconds(100));
+    HANDLE thread = nullptr;
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), player.render_thread, ::GetCurrentProcess(), &thread, 0, FALSE,
+                                  DUPLICATE_SAME_ACCESS));
+
+    player.stop_render_thread();
+
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread, 0));
+    DWORD code = 1;
+    EXPECT_TRUE(::GetExitCodeThread(thread, &code));
+    EXPECT_EQ(0u, code);
+    ::CloseHandle(thread);
+    EXPECT_EQ(nullptr, player.render_thread);
+    EXPECT_EQ(nullptr, player.render_stop);
+    EXPECT_EQ(nullptr, player.render_timer);
+    EXPECT_NE(nullptr, player.render_event);  // stays open
+
+    const std::vector<UINT> waiting = take_waiting_messages();
+    ASSERT_GE(waiting.size(), 2u);
+    EXPECT_EQ(msg_destroy_device, waiting[waiting.size() - 2]);
+    EXPECT_EQ(msg_release_direct3d, waiting.back());
+    EXPECT_EQ(1, std::count(waiting.begin(), waiting.end(), msg_destroy_device));
+    close_handles_left();
+}
+
+TEST_F(render_thread_test, stopping_while_the_thread_still_asks_for_its_device_does_not_hang)
+{
+    start_render_thread(25);
+    // No pumping: the thread is waiting for the main thread to take its first message.
+    player.stop_render_thread();
+    EXPECT_EQ(nullptr, player.render_thread);
+    // Its two sent requests were served while the main thread waited.
+    EXPECT_TRUE(player.direct3d);
+    EXPECT_TRUE(player.device);
+    // A timer tick that came while the device was made may be served first.
+    std::vector<UINT> waiting = take_waiting_messages();
+    ASSERT_GE(waiting.size(), 2u);
+    EXPECT_EQ(msg_release_direct3d, waiting.back());
+    waiting.pop_back();
+    EXPECT_EQ(msg_destroy_device, waiting.back());
+    waiting.pop_back();
+    for (size_t i = 0; i < waiting.size(); ++i) EXPECT_EQ(i % 2 == 0 ? msg_check_device : msg_render, waiting[i]);
+    close_handles_left();
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "shell/drop_target.h"
+
+#include "shell/fake_filter.h"
+#include "shell/hdrop_data_object.h"
+#include "shell/player_window_fixture.h"
+#include "support/debug_capture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using shell_test::hdrop_data_object;
+using shell_test::reference_count;
+
+// A file and a directory of the test's own in the temporary directory.
+class scratch_paths {
+public:
+    scratch_paths()
+    {
+        wchar_t temp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, temp);
+        const std::wstring base = std::wstring(temp) + L"tolvik-drop-" + std::to_wstring(::GetCurrentProcessId());
+        directory = base + L"-folder";
+        file = base + L"-clip.avi";
+        second = base + L"-other.avi";
+        missing = base + L"-missing.avi";
+        ::CreateDirectoryW(directory.c_str(), nullptr);
+        for (const std::wstring& f : {file, second}) {
+            HANDLE h = ::CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            ::CloseHandle(h);
+        }
+        ::DeleteFileW(missing.c_str());
+    }
+    ~scratch_paths()
+    {
+        ::DeleteFileW(file.c_str());
+        ::DeleteFileW(second.c_str());
+        ::RemoveDirectoryW(directory.c_str());
+    }
+    std::wstring directory, file, second, missing;
+};
+
+class drop_target_test : public shell_test::player_window_test {
+protected:
+    drop_target_test() : target(new player_window::drop_target(&main)) {}
+
+    IDropTargetPtr target;
+    scratch_paths paths;
+};
+
+TEST_F(drop_target_test, answers_for_its_interfaces_only)
+{
+    player_window::drop_target* object = new player_window::drop_target(&main);
+    EXPECT_EQ(0, object->ref_count);
+    EXPECT_EQ(&main, object->window);
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), object->effect);
+    EXPECT_EQ(1u, object->AddRef());
+
+    void* result = reinterpret_cast<void*>(1);
+    EXPECT_EQ(S_OK, object->QueryInterface(IID_IDropTarget, &result));
+    EXPECT_EQ(static_cast<IDropTarget*>(object), result);
+    EXPECT_EQ(S_OK, object->QueryInterface(IID_IUnknown, &result));
+    EXPECT_EQ(static_cast<IDropTarget*>(object), result);
+    EXPECT_EQ(3, object->ref_count);
+    EXPECT_EQ(E_NOINTERFACE, object->QueryInterface(IID_IDataObject, &result));
+    EXPECT_EQ(nullptr, result);
+    EXPECT_EQ(E_POINTER, object->QueryInterface(IID_IDropTarget, nullptr));
+    EXPECT_EQ(3, object->ref_count);
+    EXPECT_EQ(2u, object->Release());
+    EXPECT_EQ(1u, object->Release());
+    EXPECT_EQ(0u, object->Release());  // deletes itself
+}
+
+TEST_F(drop_target_test, the_window_holds_one_reference_besides_the_registration)
+{
+    player_window::drop_target* registered = static_cast<player_window::drop_target*>(main.drop.GetInterfacePtr());
+    ASSERT_NE(nullptr, registered);
+    EXPECT_EQ(&main, registered->window);
+    // The window's pointer plus whatever the registration keeps; revoking
+    // leaves only the window's.
+    ASSERT_EQ(S_OK, ::RevokeDragDrop(handle));
+    EXPECT_EQ(1u, reference_count(main.drop));
+    ASSERT_EQ(S_OK, ::RegisterDragDrop(handle, main.drop));
+}
+
+TEST_F(drop_target_test, accepts_one_existing_file_and_nothing_else)
+{
+    struct drop_case {
+        const char* name;
+        std::vector<std::wstring> files;
+        bool hdrop;
+        DWORD allowed;
+        DWORD expected;
+    };
+    const drop_case cases[] = {
+        {"one existing file", {paths.file}, true, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_COPY},
+        {"one existing file, copy only", {paths.file}, true, DROPEFFECT_COPY, DROPEFFECT_COPY},
+        {"one existing file, copying not allowed", {paths.file}, true, DROPEFFECT_MOVE, DROPEFFECT_NONE},
+        {"a directory", {paths.directory}, true, DROPEFFECT_COPY, DROPEFFECT_NONE},
+        {"two files", {paths.file, paths.second}, true, DROPEFFECT_COPY, DROPEFFECT_NONE},
+        {"a path that does not exist", {paths.missing}, true, DROPEFFECT_COPY, DROPEFFECT_NONE},
+        {"no files", {}, true, DROPEFFECT_COPY, DROPEFFECT_NONE},
+        {"no CF_HDROP", {paths.file}, false, DROPEFFECT_COPY, DROPEFFECT_NONE},
+    };
+    for (const drop_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hdrop_data_object* data = new hdrop_data_object(c.files, c.hdrop);
+        IDataObjectPtr hold(data);
+        const ULONG references = reference_count(data);
+
+        DWORD effect = c.allowed;
+        EXPECT_EQ(S_OK, target->DragEnter(data, MK_LBUTTON, POINTL{200, 200}, &effect));
+        EXPECT_EQ(c.expected, effect);
+        // Moving over the window changes nothing, whatever the keys.
+        effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+        EXPECT_EQ(S_OK, target->DragOver(MK_LBUTTON | MK_CONTROL, POINTL{250, 230}, &effect));
+        EXPECT_EQ(c.expected, effect);
+        EXPECT_EQ(references, reference_count(data));
+
+        EXPECT_EQ(S_OK, target->DragLeave());
+        effect = DROPEFFECT_COPY;
+        EXPECT_EQ(S_OK, target->DragOver(MK_LBUTTON, POINTL{250, 230}, &effect));
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect);
+    }
+}
+
+TEST_F(drop_target_test, the_dropped_path_is_the_single_file_of_the_data)
+{
+    EXPECT_EQ(paths.file, dropped_path(new hdrop_data_object({paths.file})));
+    EXPECT_EQ(L"", dropped_path(new hdrop_data_object({paths.file, paths.second})));
+    EXPECT_EQ(L"", dropped_path(new hdrop_data_object({paths.file}, false)));
+    EXPECT_EQ(L"", dropped_path(nullptr));
+    // Not checked for existence here: that is the acceptance rule's job.
+    EXPECT_EQ(paths.missing, dropped_path(new hdrop_data_object({paths.missing})));
+    const std::wstring long_path = L"\\\\?\\" + paths.directory + L"\\" + std::wstring(2000, L'n') + L".avi";
+    EXPECT_EQ(long_path, dropped_path(new hdrop_data_object({long_path})));
+    EXPECT_FALSE(accepts_drop(new hdrop_data_object({long_path})));
+    EXPECT_TRUE(accepts_drop(new hdrop_data_object({paths.file})));
+    EXPECT_FALSE(accepts_drop(new hdrop_data_object({paths.directory})));
+}
+
+TEST_F(drop_target_test, dropping_one_file_opens_it)
+{
+    test_support::debug_capture capture;
+    hdrop_data_object* data = new hdrop_data_object({paths.file});
+    IDataObjectPtr hold(data);
+    const ULONG references = reference_count(data);
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(S_OK, target->DragEnter(data, MK_LBUTTON, POINTL{200, 200}, &effect));
+    ASSERT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+    effect = DROPEFFECT_COPY;
+    EXPECT_EQ(S_OK, target->Drop(data, 0, POINTL{200, 200}, &effect));
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+    EXPECT_EQ(references, reference_count(data));
+
+    ASSERT_EQ(1u, player.playlist.size());
+    EXPECT_EQ(paths.file, player.playlist.front());
+    wchar_t text[MAX_PATH] = {};
+    ::GetWindowTextW(handle, text, MAX_PATH);
+    const std::wstring name = paths.file.substr(paths.file.find_last_of(L'\\') + 1);
+    EXPECT_EQ(name, text);
+    EXPECT_TRUE(capture.contains_line("posting load (400)"));
+}
+
+TEST_F(drop_target_test, dropping_anything_else_opens_nothing)
+{
+    const std::vector<std::vector<std::wstring>> refused = {
+        {paths.directory}, {paths.file, paths.second}, {paths.missing}};
+    for (const std::vector<std::wstring>& files : refused) {
+        SCOPED_TRACE(testing::PrintToString(files.size()));
+        test_support::debug_capture capture;
+        IDataObjectPtr data(new hdrop_data_object(files));
+        DWORD effect = DROPEFFECT_COPY;
+        target->DragEnter(data, MK_LBUTTON, POINTL{200, 200}, &effect);
+        effect = DROPEFFECT_COPY;
+        EXPECT_EQ(S_OK, target->Drop(data, 0, POINTL{200, 200}, &effect));
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect);
+        EXPECT_TRUE(player.playlist.empty());
+        EXPECT_EQ(-1, test_support::find_line(capture.lines(), "posting load (400)"));
+        wchar_t text[MAX_PATH] = {};
+        ::GetWindowTextW(handle, text, MAX_PATH);
+        EXPECT_EQ(main.title, text);
+    }
+}
+
+} // namespace

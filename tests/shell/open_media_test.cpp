@@ -1,0 +1,333 @@
+#include "shell/player_window_fixture.h"
+
+#include "resource.h"
+#include "support/debug_capture.h"
+
+#include <dlgs.h>
+
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shell_test::player_window_test;
+
+std::wstring text_of(HWND h)
+{
+    const int length = ::GetWindowTextLengthW(h);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(::GetWindowTextW(h, &text[0], length + 1));
+    return text;
+}
+
+std::vector<std::wstring> playlist_of(const tolvik& player)
+{
+    return std::vector<std::wstring>(player.playlist.begin(), player.playlist.end());
+}
+
+// Where the pieces of one trace line were written, in order, from `from`
+// on: the message thread may write its own lines at the same time, and
+// the two threads' pieces can then interleave within a line.
+size_t find_pieces(const std::string& text, std::initializer_list<const char*> pieces, size_t from = 0)
+{
+    size_t at = from, start = std::string::npos;
+    for (const char* piece : pieces) {
+        at = text.find(piece, at);
+        if (at == std::string::npos) return std::string::npos;
+        if (start == std::string::npos) start = at;
+        at += strlen(piece);
+    }
+    return start;
+}
+
+std::string joined(const test_support::debug_capture& capture)
+{
+    std::string all;
+    for (const std::string& text : capture.texts()) all += text;
+    return all;
+}
+
+// Waits until the message thread has dealt with everything queued so far:
+// the queue is first in, first out, and a refused event changes nothing.
+void settle(tolvik& player)
+{
+    player.send_event(player_event::rwnd);
+}
+
+TEST(open_media, with_nothing_loaded_sends_nothing_and_makes_the_path_the_only_entry)
+{
+    const std::wstring long_url = L"http://example.invalid/" + std::wstring(40000, L'x') + L"/clip.avi";
+    struct open_case {
+        const char* name;
+        std::wstring path;
+        std::wstring window_text;
+    };
+    const open_case cases[] = {
+        {"a local path", L"Z:\\nowhere\\some folder\\clip one.avi", L"clip one.avi"},
+        {"a bare file name", L"clip.avi", L"clip.avi"},
+        {"a URL", L"http://example.invalid/media/clip.wmv?session=1", L"clip.wmv?session=1"},
+        {"a URL longer than any path buffer", long_url, L"clip.avi"},
+    };
+    for (const open_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::player_harness harness(test_support::player_harness::core_only);
+        tolvik& player = harness.player();
+        player.main_window.create_window();
+        test_support::debug_capture capture;
+
+        player.main_window.open_media(c.path);
+        EXPECT_EQ(c.window_text, text_of(player.main_window.handle));
+        EXPECT_EQ(L"<(@) tolvik (@)>", player.main_window.title) << "the title member stays";
+        const std::vector<std::wstring> entries = playlist_of(player);
+        ASSERT_EQ(1u, entries.size());
+        EXPECT_TRUE(entries[0] == c.path) << "the text reaches the playlist unchanged";
+
+        const std::vector<std::string> lines = capture.lines();
+        // Nothing else writes before "load" is queued.
+        EXPECT_NE(-1, test_support::find_line(lines, "posting load (400)"));
+        const std::string all = joined(capture);
+        const size_t load = all.find("posting load (400)");
+        EXPECT_NE(std::string::npos, find_pieces(all, {"posting ", "play", " (", "403", ")"}, load));
+        EXPECT_EQ(-1, test_support::find_line(lines, "sending stop (401)"));
+        EXPECT_EQ(-1, test_support::find_line(lines, "sending unload (404)"));
+        settle(player);
+    }
+}
+
+TEST_F(player_window_test, opening_over_a_loaded_medium_unloads_it_first)
+{
+    main.open_media(L"Z:\\nowhere\\first.avi");
+    settle(player);
+    ASSERT_TRUE(player.state == player_state::stopped) << state_name(player.state);
+
+    test_support::debug_capture capture;
+    main.open_media(L"Z:\\nowhere\\second.avi");
+    const std::vector<std::string> lines = capture.lines();
+    // Stopped already: only "unload" is sent, and it is done before the list changes.
+    EXPECT_EQ(-1, test_support::find_line(lines, "sending stop (401)"));
+    const int sending = test_support::find_line(lines, "sending unload (404)");
+    const int sent = test_support::find_line(lines, "sent unload (404)");
+    const int load = test_support::find_line(lines, "posting load (400)");
+    ASSERT_NE(-1, sending);
+    EXPECT_LT(sending, sent);
+    EXPECT_LT(sent, load);
+    EXPECT_EQ(std::vector<std::wstring>{L"Z:\\nowhere\\second.avi"}, playlist_of(player));
+    EXPECT_EQ(L"second.avi", text_of(handle));
+    settle(player);
+}
+
+// Drives the dialogs that a command opens, from inside their modal loops:
+// a thread timer looks for each expected dialog in turn and acts on it once.
+struct dialog_step {
+    const wchar_t* class_name;  // or null
+    const wchar_t* caption;     // or null
+    std::function<void(HWND)> act;
+};
+
+class dialog_script {
+public:
+    explicit dialog_script(std::vector<dialog_step> s) : steps(std::move(s))
+    {
+        current = this;
+        timer = ::SetTimer(nullptr, 0, 30, &dialog_script::tick);
+    }
+    ~dialog_script()
+    {
+        ::KillTimer(nullptr, timer);
+        current = nullptr;
+    }
+    size_t done = 0;
+    std::vector<std::wstring> seen;  // class or caption of each dialog acted on
+
+private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (current == nullptr || current->done >= current->steps.size()) return;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &dialog_script::visit, 0);
+    }
+    static BOOL CALLBACK visit(HWND w, LPARAM)
+    {
+        dialog_script& s = *current;
+        if (!::IsWindowVisible(w) || w == s.last) return TRUE;
+        const dialog_step& step = s.steps[s.done];
+        wchar_t name[64] = {};
+        ::GetClassNameW(w, name, 64);
+        if (step.class_name != nullptr && _wcsicmp(name, step.class_name) != 0) return TRUE;
+        if (step.caption != nullptr && text_of(w) != step.caption) return TRUE;
+        s.last = w;
+        s.seen.push_back(step.class_name != nullptr ? name : text_of(w));
+        ++s.done;
+        step.act(w);
+        return FALSE;
+    }
+
+    static dialog_script* current;
+    std::vector<dialog_step> steps;
+    UINT_PTR timer = 0;
+    HWND last = nullptr;
+};
+dialog_script* dialog_script::current = nullptr;
+
+const wchar_t file_dialog_caption[] = L"Select a video file to play...";
+
+void press_button(HWND dialog, int id)
+{
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+void type_url(HWND dialog, const std::wstring& text)
+{
+    ::SetWindowTextW(::GetDlgItem(dialog, IDC_URL_COMBO), text.c_str());
+}
+
+// The file name field of the open-file dialogue.
+void type_file_name(HWND dialog, const std::wstring& path)
+{
+    HWND field = ::GetDlgItem(dialog, edt1);
+    if (field == nullptr) field = ::GetDlgItem(dialog, cmb13);
+    ::SetWindowTextW(field, path.c_str());
+}
+
+std::vector<std::wstring> filter_names(HWND dialog)
+{
+    std::vector<std::wstring> names;
+    HWND types = ::GetDlgItem(dialog, cmb1);
+    const LRESULT count = ::SendMessageW(types, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = ::SendMessageW(types, CB_GETLBTEXTLEN, i, 0);
+        std::wstring name(static_cast<size_t>(length) + 1, L'\0');
+        name.resize(::SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&name[0])));
+        names.push_back(name);
+    }
+    return names;
+}
+
+// A file of the test's own that the file dialogue can accept.
+class scratch_file {
+public:
+    scratch_file()
+    {
+        wchar_t temp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, temp);
+        path = std::wstring(temp) + L"tolvik-open-" + std::to_wstring(::GetCurrentProcessId()) + L".avi";
+        ::CloseHandle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    }
+    ~scratch_file() { ::DeleteFileW(path.c_str()); }
+    std::wstring path;
+};
+
+TEST_F(player_window_test, the_open_url_dialogue_result_decides_what_opens)
+{
+    scratch_file file;
+    const std::wstring typed = L"Z:\\nowhere\\typed clip.avi";
+    const std::wstring file_name = file.path.substr(file.path.find_last_of(L'\\') + 1);
+    const dialog_step cancel_file = {nullptr, file_dialog_caption, [](HWND h) { press_button(h, IDCANCEL); }};
+    struct url_case {
+        const char* name;
+        std::vector<dialog_step> steps;
+        size_t dialogs;
+        std::vector<std::wstring> playlist;
+        std::wstring window_text;
+    };
+    const url_case cases[] = {
+        {"OK with a typed path",
+         {{L"LoadURLDialogue", nullptr, [&](HWND h) { type_url(h, typed); press_button(h, IDOK); }}},
+         1,
+         {typed},
+         L"typed clip.avi"},
+        {"OK with nothing typed", {{L"LoadURLDialogue", nullptr, [](HWND h) { press_button(h, IDOK); }}}, 1, {}, L""},
+        {"Cancel",
+         {{L"LoadURLDialogue", nullptr, [&](HWND h) { type_url(h, typed); press_button(h, IDCANCEL); }}, cancel_file},
+         1,
+         {},
+         L""},
+        {"the close box",
+         {{L"LoadURLDialogue", nullptr, [](HWND h) { ::PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0); }}, cancel_file},
+         1,
+         {},
+         L""},
+        {"Browse..., then the file dialogue cancelled",
+         {{L"LoadURLDialogue", nullptr, [&](HWND h) { type_url(h, typed); press_button(h, IDC_BROWSE); }}, cancel_file},
+         2,
+         {},
+         L""},
+        {"Browse..., then a file chosen",
+         {{L"LoadURLDialogue", nullptr, [](HWND h) { press_button(h, IDC_BROWSE); }},
+          {nullptr, file_dialog_caption, [&](HWND h) { type_file_name(h, file.path); press_button(h, IDOK); }}},
+         2,
+         {file.path},
+         file_name},
+    };
+    for (const url_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SetWindowTextW(handle, L"");
+        {
+            dialog_script script(c.steps);
+            ::SendMessageW(handle, WM_COMMAND, MAKEWPARAM(ID_OPEN_URL, 0), 0);
+            EXPECT_EQ(c.dialogs, script.done) << "a dialogue too many or too few";
+        }
+        EXPECT_EQ(c.playlist, playlist_of(player));
+        EXPECT_EQ(c.window_text, text_of(handle));
+        settle(player);
+        // Back to nothing loaded for the next case.
+        if (player.state != player_state::unloaded) player.send_event(player_event::unload);
+        player.clear_playlist();
+    }
+}
+
+TEST_F(player_window_test, the_file_dialogue_offers_the_video_filter_and_returns_the_chosen_file)
+{
+    scratch_file file;
+    std::wstring caption;
+    std::vector<std::wstring> filters;
+    std::wstring chosen;
+    {
+        dialog_script script({{nullptr, file_dialog_caption, [&](HWND h) {
+                                   caption = text_of(h);
+                                   filters = filter_names(h);
+                                   type_file_name(h, file.path);
+                                   press_button(h, IDOK);
+                               }}});
+        chosen = main.ask_for_file();
+        EXPECT_EQ(1u, script.done);
+    }
+    EXPECT_EQ(file_dialog_caption, caption);
+    const std::vector<std::wstring> expected = {L"Video Files (.asf, .avi, .mpg, .mpeg, .vob, .qt, .wmv, .mp4)",
+                                                L"All Files (*.*)"};
+    EXPECT_EQ(expected, filters);
+    EXPECT_EQ(0, _wcsicmp(file.path.c_str(), chosen.c_str())) << testing::PrintToString(chosen);
+
+    {
+        dialog_script script({{nullptr, file_dialog_caption, [](HWND h) { press_button(h, IDCANCEL); }}});
+        EXPECT_EQ(L"", main.ask_for_file());
+        EXPECT_EQ(1u, script.done);
+    }
+}
+
+TEST_F(player_window_test, ctrl_u_opens_the_url_dialogue_although_its_menu_item_is_greyed)
+{
+    HMENU popup = ::GetSubMenu(main.context_menu, 0);
+    main.prepare_context_menu(popup);
+    EXPECT_TRUE(::GetMenuState(popup, ID_OPEN_URL, MF_BYCOMMAND) & MF_GRAYED);
+
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    MSG key = {};
+    key.hwnd = handle;
+    key.message = WM_KEYDOWN;
+    key.wParam = 'U';
+    key.lParam = 1;
+    dialog_script script({{L"LoadURLDialogue", nullptr, [](HWND h) { press_button(h, IDCANCEL); }}});
+    EXPECT_NE(0, ::TranslateAcceleratorW(handle, main.accelerators, &key));
+    BYTE none[256] = {};
+    ::SetKeyboardState(none);
+    EXPECT_EQ(1u, script.done);
+    EXPECT_TRUE(player.playlist.empty());
+}
+
+} // namespace
