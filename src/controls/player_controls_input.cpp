@@ -68,6 +68,15 @@ LRESULT player_controls::message_proc(HWND window, UINT message, WPARAM wparam, 
     case WM_LBUTTONUP:
         on_left_release(window, x, y);
         return 0;
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse during a drag (a window coming to
+        // the front): the release will not come here, so the drag ends
+        // without acting. The window sees the message as well.
+        if (reinterpret_cast<HWND>(lparam) != window) {
+            dragging_position = false;
+            dragging_volume = false;
+        }
+        return owner_window->message_proc(window, message, wparam, lparam);
     default:
         return owner_window->message_proc(window, message, wparam, lparam);
     }

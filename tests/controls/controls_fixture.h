@@ -39,8 +39,8 @@ struct recording_player : player_link {
     }
 };
 
-// The window's own handling: records the mouse, command and key messages
-// that reach it, unclaimed or forwarded by the controls.
+// The window's own handling: records the mouse, capture, command and key
+// messages that reach it, unclaimed or forwarded by the controls.
 class recording_owner : public message_handler {
 public:
     LRESULT message_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override
@@ -49,7 +49,8 @@ public:
         const bool mouse = message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
         const bool command = message == WM_COMMAND || message == WM_SYSCOMMAND;
         const bool key = message >= WM_KEYFIRST && message <= WM_KEYLAST;
-        if (mouse || command || key || message >= WM_APP) received.push_back({message, wparam, lparam});
+        if (mouse || command || key || message == WM_CAPTURECHANGED || message >= WM_APP)
+            received.push_back({message, wparam, lparam});
         if (message >= WM_APP) return static_cast<LRESULT>(message - WM_APP);
         if (mouse || command) return 0;
         return ::DefWindowProcW(window, message, wparam, lparam);

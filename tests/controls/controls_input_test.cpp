@@ -4,6 +4,7 @@
 #include "controls_fixture.h"
 
 #include "resource.h"
+#include "utility/scope_guard.h"
 
 #include <algorithm>
 
@@ -190,6 +191,39 @@ TEST_F(controls_input, a_position_drag_released_outside_the_window_seeks)
     EXPECT_EQ(nullptr, ::GetCapture());
     EXPECT_TRUE(owner.commands().empty());
     EXPECT_TRUE(player.volumes.empty());
+}
+
+TEST_F(controls_input, a_drag_ends_without_acting_when_another_window_takes_the_mouse)
+{
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, other);
+    utility::scope_guard destroy(::DestroyWindow, other);
+    const struct {
+        const char* name;
+        POINT press;
+        size_t volumes;  // set by the press
+    } drags[] = {{"position", {150, 220}, 0}, {"volume", {305, panel_top + 10}, 1}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.name);
+        const POINT p = d.press;
+        show_bands();
+        player.volumes.clear();
+        mouse(WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+        ASSERT_TRUE(controls->dragging_position || controls->dragging_volume);
+        owner.received.clear();
+        ::SetCapture(other);
+        EXPECT_FALSE(controls->dragging_position);
+        EXPECT_FALSE(controls->dragging_volume);
+        ::ReleaseCapture();
+        ASSERT_FALSE(owner.received.empty());
+        EXPECT_EQ(static_cast<UINT>(WM_CAPTURECHANGED), owner.received.back().message);
+        EXPECT_EQ(reinterpret_cast<LPARAM>(other), owner.received.back().lparam);
+        // A release that comes after all acts as a plain release.
+        mouse(WM_LBUTTONUP, p.x, p.y);
+        EXPECT_TRUE(player.seeks.empty());
+        EXPECT_EQ(d.volumes, player.volumes.size());
+    }
 }
 
 TEST_F(controls_input, a_position_drag_is_clamped_to_the_bar)
