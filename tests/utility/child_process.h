@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <fstream>
 #include <iterator>
@@ -249,13 +250,16 @@ private:
     }
 };
 
-// Waits until the file's text holds `needle` (or the time runs out).
-inline bool wait_for_text(const std::wstring& path, const std::string& needle, DWORD milliseconds)
+// Waits until the file's text holds `needle`; false when the time runs out
+// or the process that writes it has ended without writing it.
+inline bool wait_for_text(const std::wstring& path, const std::string& needle, DWORD milliseconds,
+                          const child_process* writer = nullptr)
 {
     const ULONGLONG deadline = ::GetTickCount64() + milliseconds;
     for (;;) {
+        const bool ended = writer != nullptr && writer->wait(0);
         if (read_file(path).find(needle) != std::string::npos) return true;
-        if (::GetTickCount64() > deadline) return false;
+        if (ended || ::GetTickCount64() > deadline) return false;
         ::Sleep(20);
     }
 }

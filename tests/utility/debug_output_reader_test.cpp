@@ -99,7 +99,7 @@ TEST_P(debug_output_reader, collects_one_processes_lines_until_it_ends)
         reader_options.stdout_path = output;
     child_process reader(reader_command(arguments), reader_options);
     ASSERT_TRUE(reader.created);
-    ASSERT_TRUE(wait_for_text(errors, listening, listen_timeout)) << read_file(errors);
+    ASSERT_TRUE(wait_for_text(errors, listening, listen_timeout, &reader)) << read_file(errors);
 
     writer.resume();
     other.resume();
@@ -138,7 +138,7 @@ TEST(debug_output_reader_stop, ctrl_c_stops_it_with_what_it_had_written)
     child_process reader(
         reader_command(L"--pid " + std::to_wstring(::GetCurrentProcessId()) + L" --output \"" + output + L"\""), options);
     ASSERT_TRUE(reader.created);
-    ASSERT_TRUE(wait_for_text(errors, listening, listen_timeout)) << read_file(errors);
+    ASSERT_TRUE(wait_for_text(errors, listening, listen_timeout, &reader)) << read_file(errors);
 
     ::OutputDebugStringA("before ctrl+c\n");
     ASSERT_TRUE(wait_for_text(output, "before ctrl+c\n", 10000));
@@ -150,6 +150,36 @@ TEST(debug_output_reader_stop, ctrl_c_stops_it_with_what_it_had_written)
 
     ::SetConsoleCtrlHandler(&ignore_console_control, FALSE);
     ::FreeConsole();
+}
+
+// Writers keep the buffer's objects alive after their reader has gone, as
+// this process does here; a new reader must take them over.
+TEST(debug_output_reader_stop, takes_over_the_objects_a_writer_kept)
+{
+    HANDLE kept[] = {
+        ::CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY"),
+        ::CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY"),
+        ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"DBWIN_BUFFER"),
+    };
+    for (HANDLE h : kept) ASSERT_NE(nullptr, h);
+
+    scratch_directory scratch;
+    const std::wstring output = scratch.path + L"\\output.txt";
+    const std::wstring errors = scratch.path + L"\\errors.txt";
+    child_options suspended;
+    suspended.suspended = true;
+    child_process watched(writer_command(1, 1), suspended);
+    child_options options;
+    options.stderr_path = errors;
+    child_process reader(reader_command(L"--pid " + std::to_wstring(::GetCurrentProcessId()) + L" --exit-with-pid " +
+                                        std::to_wstring(watched.process_id) + L" --output \"" + output + L"\""),
+                         options);
+    ASSERT_TRUE(wait_for_text(errors, listening, listen_timeout, &reader)) << read_file(errors);
+    ::OutputDebugStringA("taken over\n");
+    EXPECT_TRUE(wait_for_text(output, "taken over\n", 10000));
+    watched.terminate();
+    EXPECT_TRUE(reader.wait(10000));
+    for (HANDLE h : kept) ::CloseHandle(h);
 }
 
 TEST(debug_output_reader_stop, a_second_reader_waits_for_the_first)
@@ -170,17 +200,17 @@ TEST(debug_output_reader_stop, a_second_reader_waits_for_the_first)
     child_process first(reader_command(L"--pid " + self + L" --exit-with-pid " +
                                        std::to_wstring(first_watched.process_id)),
                         first_options);
-    ASSERT_TRUE(wait_for_text(first_options.stderr_path, listening, listen_timeout));
+    ASSERT_TRUE(wait_for_text(first_options.stderr_path, listening, listen_timeout, &first));
     child_process second(reader_command(L"--pid " + self + L" --exit-with-pid " +
                                         std::to_wstring(second_watched.process_id) + L" --output \"" +
                                         second_output + L"\""),
                          second_options);
-    ASSERT_TRUE(wait_for_text(second_options.stderr_path, "another reader is listening", 10000));
+    ASSERT_TRUE(wait_for_text(second_options.stderr_path, "another reader is listening", 10000, &second));
     EXPECT_FALSE(file_exists(second_output));
 
     first_watched.terminate();
     ASSERT_TRUE(first.wait(10000));
-    ASSERT_TRUE(wait_for_text(second_options.stderr_path, listening, listen_timeout));
+    ASSERT_TRUE(wait_for_text(second_options.stderr_path, listening, listen_timeout, &second));
     ::OutputDebugStringA("for the second reader\n");
     ASSERT_TRUE(wait_for_text(second_output, "for the second reader\n", 10000));
     second_watched.terminate();
