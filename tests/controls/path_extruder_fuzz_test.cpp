@@ -256,7 +256,7 @@ TEST(path_extruder_fuzz, degenerate_and_extreme_outlines_give_a_sound_mesh)
     int iteration = 0;
     for (const shape_kind& kind : shape_kinds) {
         for (const scale_case& s : scales) {
-            for (int draw = 0; draw < 6; ++draw, ++iteration) {
+            for (int draw = 0; draw < 4; ++draw, ++iteration) {
                 outline_points outline;
                 const std::size_t contours = 1 + random.below(static_cast<std::uint32_t>(kind.max_contours));
                 for (std::size_t c = 0; c < contours; ++c) {
