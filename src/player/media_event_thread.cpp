@@ -117,7 +117,11 @@ DWORD tolvik::media_event_thread_proc(void*)
         while (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
             long code = 0;
             LONG_PTR first = 0, second = 0;
-            utility::com_check(media_event->GetEvent(&code, &first, &second, INFINITE));
+            // The handle can be found signalled with the queue already empty
+            // (Wine, right after the graph's clock changes): nothing was taken.
+            const HRESULT taken = media_event->GetEvent(&code, &first, &second, INFINITE);
+            if (taken == E_ABORT) continue;
+            utility::com_check(taken);
             utility::scope_guard free_parameters(
                 [this, code, first, second] { media_event->FreeEventParams(code, first, second); });
             if (trace_media_event(utility::dout, code, first)) post_event(player_event::ending);

@@ -15,6 +15,5 @@ e2e_trace_has "Unknown error: 80070002" || e2e_fail "missing file not reported a
 n=$(e2e_trace_lines)
 e2e_open_url "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_640x480_25.avi")"
 e2e_wait_trace "new state: playing" 20 "$n"
-e2e_key alt+F4
-[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit code"
+e2e_close
 e2e_log "bad input: ok"
