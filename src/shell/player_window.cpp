@@ -3,7 +3,7 @@
 #include "player/tolvik.h"
 #include "resource.h"
 #include "shell/cursor_visibility.h"
-#include "shell/device_messages.h"
+#include "render/private_messages.h"
 #include "shell/drop_target.h"
 #include "shell/window_geometry.h"
 #include "utility/com_error.h"
@@ -157,8 +157,12 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 void player_window::onDestroy(HWND hwnd)
 {
     const player_state state = player->state;
-    if (state != player_state::unloaded) {
-        if (state != player_state::stopped) player->send_event(player_event::stop);
+    // A medium opened just before may still wait in the queue: the state is
+    // then unloaded but the playlist holds it. Both events are sent then, so
+    // that they wait for the load and undo it before the playlist goes.
+    const bool load_pending = state == player_state::unloaded && !player->playlist.empty();
+    if (state != player_state::unloaded || load_pending) {
+        if (state != player_state::stopped || load_pending) player->send_event(player_event::stop);
         player->send_event(player_event::unload);
     }
     player->clear_playlist();
