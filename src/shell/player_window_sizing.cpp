@@ -28,6 +28,7 @@ void player_window::onGetMinMaxInfo(HWND hwnd, MINMAXINFO* info)
 
 LRESULT player_window::onSizing(WPARAM edge, RECT* rectangle)
 {
+    refit.sizing();
     *rectangle = sizing::on_sizing(static_cast<int>(edge), *rectangle, player->display_aspect());
     return TRUE;
 }

@@ -119,6 +119,18 @@ e2e_wait_trace() {
   done
 }
 
+# Waits for a line matching the extended regular expression; prints its line number.
+e2e_wait_trace_match() {
+  local pattern=$1 timeout=${2:-20} from=${3:-0} i=0 found=""
+  while :; do
+    found=$(tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -nE -- "$pattern" | head -n 1 | cut -d: -f1)
+    [ -n "$found" ] && break
+    i=$((i + 1)); [ $i -lt $((timeout * 20)) ] || e2e_fail "no trace line matching '$pattern'"
+    sleep 0.05
+  done
+  echo $((from + found))
+}
+
 e2e_trace_has() { grep -qxF -- "$1" "$e2e_dir/trace.txt"; }
 e2e_trace_lines() { wc -l <"$e2e_dir/trace.txt"; }
 
