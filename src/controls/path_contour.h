@@ -37,7 +37,13 @@ private:
     std::size_t wrap(std::ptrdiff_t i) const;
 };
 
-// The unit vector of (x, y), or the zero vector when its length is 0.
+// The unit vector of (x, y), or the zero vector when its length is 0. Any
+// finite components give a finite result, however large or small.
 PathPoint unit_vector(double x, double y);
+
+// The unit vector from one point towards another, or zero where they
+// coincide; finite for any finite points, even where their difference
+// overflows.
+PathPoint direction(const PathPoint& from, const PathPoint& to);
 
 } // namespace extrusion

@@ -5,6 +5,8 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
@@ -12,11 +14,52 @@
 namespace extrusion {
 namespace {
 
+// Where GLU sees the outline: centred on the origin, scaled by a power of
+// two into [-1, 1] and rounded to a grid of 2^24 steps either way.
+// - GLU multiplies coordinate differences and clamps beyond 1e150, so far
+//   from 1 its products overflow or vanish (a tiny outline got no cap and
+//   took seconds).
+// - It places combined vertices with single-precision weights, so far from
+//   the origin they land off the outline.
+// - Its orientation tests on points that are nearly but not exactly
+//   collinear can contradict each other, and Wine's GLU then fails an
+//   assertion and aborts. On the grid its tests on the submitted points
+//   are exact.
+// Glyph outlines (whole or half units, under 2^23 across) reach GLU without
+// rounding: centring, scaling and the grid are exact for them.
+struct glu_frame {
+    static constexpr int grid_bits = 24;
+    double min_x, max_x, min_y, max_y;
+    double centre_x;
+    double centre_y;
+    int exponent;
+
+    glu_frame(double low_x, double high_x, double low_y, double high_y)
+        : min_x(low_x), max_x(high_x), min_y(low_y), max_y(high_y), centre_x(min_x * 0.5 + max_x * 0.5),
+          centre_y(min_y * 0.5 + max_y * 0.5), exponent(0)
+    {
+        const double reach = std::fmax(std::fmax(max_x - centre_x, centre_x - min_x),
+                                       std::fmax(max_y - centre_y, centre_y - min_y));
+        if (reach > 0.0) std::frexp(reach, &exponent);
+    }
+    double to_glu(double offset) const
+    {
+        return std::ldexp(std::round(std::ldexp(offset, grid_bits - exponent)), -grid_bits);
+    }
+    double to_x(double x) const { return to_glu(x - centre_x); }
+    double to_y(double y) const { return to_glu(y - centre_y); }
+    // Back from the grid, which can reach half a step past the outline (and
+    // past the largest double): a combined vertex lies within the outline's bounds.
+    double from_x(double x) const { return std::clamp(centre_x + std::ldexp(x, exponent), min_x, max_x); }
+    double from_y(double y) const { return std::clamp(centre_y + std::ldexp(y, exponent), min_y, max_y); }
+};
+
 // What the tessellator's callbacks work on. Vertex data handed to GLU are
 // indices into `vertices`, never pointers: combining appends to the list
 // while GLU still holds earlier data.
 struct tessellation {
     PathExtruder& extruder;
+    glu_frame frame;
     // An exception must not unwind through GLU's frames; it is kept here
     // and thrown again once the tessellator has finished.
     std::exception_ptr failure;
@@ -55,7 +98,7 @@ void CALLBACK on_combine(GLdouble coords[3], void* vertex_data[4], GLfloat weigh
     if (state.failure) return;
     try {
         auto& vertices = state.extruder.vertices;
-        ExtruderVertex v{coords[0], coords[1], coords[2], 0.0, 0.0, 1.0, 0.0, 0.0};
+        ExtruderVertex v{state.frame.from_x(coords[0]), state.frame.from_y(coords[1]), 0.0, 0.0, 0.0, 1.0, 0.0, 0.0};
         for (int k = 0; k < 4; ++k) {
             const ExtruderVertex& neighbour = vertices.at(datum_index(vertex_data[k]));
             v.u += weight[k] * neighbour.u;
@@ -80,7 +123,17 @@ glu_callback as_glu_callback(Function* f)
 }
 
 // (x - low) / (high - low), or 0 for an outline without extent on that axis.
-double fraction(double x, double low, double high) { return high > low ? (x - low) / (high - low) : 0.0; }
+double fraction(double x, double low, double high)
+{
+    if (!(high > low)) return 0.0;
+    double offset = x - low, extent = high - low;
+    // An extent beyond the largest double: halves keep the ratio.
+    if (!std::isfinite(extent)) {
+        offset = x * 0.5 - low * 0.5;
+        extent = high * 0.5 - low * 0.5;
+    }
+    return offset / extent;
+}
 
 ExtruderVertex wall_copy(const ExtruderVertex& cap, const PathPoint& normal)
 {
@@ -137,14 +190,15 @@ PathExtruder::PathExtruder(const PathOutline& outline, float depth)
         ::gluTessCallback(tess, GLU_TESS_COMBINE_DATA, as_glu_callback(&on_combine));
         ::gluTessCallback(tess, GLU_TESS_ERROR_DATA, as_glu_callback(&on_error));
 
-        tessellation state{*this, nullptr};
+        tessellation state{*this, glu_frame(min_x, max_x, min_y, max_y), nullptr};
         ::gluTessBeginPolygon(tess, &state);
         std::size_t index = 0;
         for (const PathContour& contour : outline.contours) {
             ::gluTessBeginContour(tess);
             for (std::size_t m = 0; m < contour.size(); ++m, ++index) {
                 // GLU copies the position when it is submitted.
-                GLdouble position[3] = {vertices[index].x, vertices[index].y, vertices[index].z};
+                const ExtruderVertex& v = vertices[index];
+                GLdouble position[3] = {state.frame.to_x(v.x), state.frame.to_y(v.y), 0.0};
                 ::gluTessVertex(tess, position, index_datum(index));
             }
             ::gluTessEndContour(tess);
@@ -184,11 +238,11 @@ PathExtruder::PathExtruder(const PathOutline& outline, float depth)
             const bool sharp = c >= sharp_corner_cosine && c <= 1.0;
             PathPoint leaving;
             if (sharp) {
-                const PathPoint e_in = unit_vector(contour[m].x - contour[m - 1].x, contour[m].y - contour[m - 1].y);
+                const PathPoint e_in = direction(contour[m - 1], contour[m]);
                 const PathPoint arriving{e_in.y, e_in.x};
                 vertices.push_back(wall_copy(vertices[h], arriving));
                 vertices.push_back(wall_copy(vertices[n + h], arriving));
-                const PathPoint e_out = unit_vector(contour[m + 1].x - contour[m].x, contour[m + 1].y - contour[m].y);
+                const PathPoint e_out = direction(contour[m], contour[m + 1]);
                 leaving = {e_out.y, e_out.x};
             } else {
                 leaving = contour.smooth_normal(m);

@@ -2,12 +2,14 @@
 
 #include "player/tolvik.h"
 #include "render/player_scene.h"
+#include "utility/crash_dump.h"
 #include "utility/scope_guard.h"
 
 #include <ole2.h>
 
 int run_player()
 {
+    utility::install_crash_dump_filter();
     ::OleInitialize(nullptr);
     utility::scope_guard uninitialise(::OleUninitialize);
 

@@ -30,6 +30,9 @@ tolvik::tolvik()
       aspect_mode(ID_ASPECT_ORIGINAL), letterbox_mode(ID_LETTERBOX_NONE), full_screen(false),
       playlist_position(playlist.end()), play_mode(ID_MODE_NORMAL)
 {
+    // Ranked before any thread can take them.
+    player_lock.set_rank(utility::lock_rank::player);
+    size_lock.set_rank(utility::lock_rank::size);
     message_port = ::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
     message_thread = utility::start_thread(this, &tolvik::message_thread_proc, nullptr, "Message thread");
 

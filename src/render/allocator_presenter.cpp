@@ -18,6 +18,7 @@ const char present_image_signature[] =
 allocator_presenter::allocator_presenter(presenter_host* player, IDirect3DDevice9* device)
     : ref_count(0), device(device), player(player), rendering_prefs(0)
 {
+    lock.set_rank(utility::lock_rank::presenter);
 }
 
 // Members go in reverse order: stream locks, textures, surfaces, the notify
@@ -75,7 +76,7 @@ STDMETHODIMP allocator_presenter::InitializeDevice(DWORD_PTR id, VMR9AllocationI
         for (size_t i = 0; i < allocated.size(); ++i) buffers[i].Attach(allocated[i]);
 
         // A replaced lock lives on while the render thread holds a share of it.
-        stream_locks[id] = utility::make_shared_section();
+        stream_locks[id] = utility::make_shared_section(utility::lock_rank::stream);
         const utility::shared_section stream_lock = get_stream_lock(id);
         utility::scoped_lock hold_stream(*stream_lock);
 

@@ -10,6 +10,9 @@ void tolvik::create_presenter(IBaseFilter* renderer, HWND window)
 {
     utility::scoped_lock hold(player_lock);
     if (renderer == nullptr) _com_issue_error(E_POINTER);
+    // The renderer allocates its surfaces on this device; without one it
+    // faults (under Wine) instead of failing.
+    if (!device) _com_issue_error(E_POINTER);
     IVMRSurfaceAllocatorNotify9Ptr notify;
     utility::com_check(
         renderer->QueryInterface(__uuidof(IVMRSurfaceAllocatorNotify9), reinterpret_cast<void**>(&notify)));

@@ -11,6 +11,7 @@
 player_scene::player_scene(tolvik* p, player_window* w)
     : window(w), video_strip(new strip(4)), player(p), controls(new player_controls(p, w))
 {
+    lock.set_rank(utility::lock_rank::scene);
 }
 
 player_scene::~player_scene() = default;

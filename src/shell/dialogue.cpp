@@ -12,7 +12,7 @@ dialogue::dialogue(const wchar_t* name)
     dialogue_class.style = CS_DBLCLKS;
     dialogue_class.lpfnWndProc = dialogue_procedure;
     dialogue_class.cbClsExtra = 0;
-    dialogue_class.cbWndExtra = dialogue_object_offset + sizeof(dialogue*);
+    dialogue_class.cbWndExtra = dialogue_object_offset + static_cast<int>(sizeof(dialogue*));
     dialogue_class.hInstance = instance;
     dialogue_class.hIcon = nullptr;
     dialogue_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);

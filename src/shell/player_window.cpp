@@ -1,9 +1,11 @@
 #include "shell/player_window.h"
 
+#include "controls/player_controls.h"
 #include "player/tolvik.h"
+#include "render/player_scene.h"
+#include "render/private_messages.h"
 #include "resource.h"
 #include "shell/cursor_visibility.h"
-#include "shell/device_messages.h"
 #include "shell/drop_target.h"
 #include "shell/window_geometry.h"
 #include "utility/com_error.h"
@@ -90,7 +92,7 @@ void player_window::create_window()
 
     ::SetWindowTheme(handle, L"", L"");
     disable_non_client_rendering(handle);
-    update_window_size(handle);
+    update_window_size(handle, false);
 
     drop = new drop_target(this);
     HRESULT registered = ::RegisterDragDrop(handle, drop);
@@ -157,8 +159,12 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 void player_window::onDestroy(HWND hwnd)
 {
     const player_state state = player->state;
-    if (state != player_state::unloaded) {
-        if (state != player_state::stopped) player->send_event(player_event::stop);
+    // A medium opened just before may still wait in the queue: the state is
+    // then unloaded but the playlist holds it. Both events are sent then, so
+    // that they wait for the load and undo it before the playlist goes.
+    const bool load_pending = state == player_state::unloaded && !player->playlist.empty();
+    if (state != player_state::unloaded || load_pending) {
+        if (state != player_state::stopped || load_pending) player->send_event(player_event::stop);
         player->send_event(player_event::unload);
     }
     player->clear_playlist();
@@ -175,24 +181,33 @@ void player_window::onSize(HWND hwnd, WPARAM kind)
         ::KillTimer(hwnd, cursor_timer);
         show_cursor();
     }
-    update_window_size(hwnd);
+    update_window_size(hwnd, false);
 }
 
 void player_window::onExitSizeMove(HWND hwnd)
 {
-    update_window_size(hwnd);
+    update_window_size(hwnd, true);
 }
 
-void player_window::update_window_size(HWND hwnd)
+void player_window::update_window_size(HWND hwnd, bool sizing_ended)
 {
     RECT bounds;
     if (!::GetWindowRect(hwnd, &bounds)) return;
     const dimensions size{bounds.right - bounds.left, bounds.bottom - bounds.top};
     utility::scoped_lock hold(player->size_lock);
-    if (size != player->window_size) {
-        player->window_size = size;
+    // The gate keeps Free-zoom refits from feeding on themselves and lets a
+    // border drag follow the pointer until the drag ends.
+    const sizing::refit_step step =
+        sizing_ended ? refit.sizing_ended(size, player->window_size, player->zoom_mode, player->full_screen)
+                     : refit.size_changed(size, player->window_size, player->zoom_mode, player->full_screen);
+    if (step == sizing::refit_step::none) return;
+    player->window_size = size;
+    if (step == sizing::refit_step::full) {
         player->refit_window();
+        return;
     }
+    player->update_picture_size();
+    if (player->scene) player->scene->controls->compact_caption();
 }
 
 void player_window::onPaint(HWND hwnd)

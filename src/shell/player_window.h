@@ -2,6 +2,7 @@
 // scene over its whole area.
 #pragma once
 
+#include "shell/sizing_rules.h"
 #include "shell/window.h"
 #include "utility/com_ptr.h"
 
@@ -54,7 +55,7 @@ public:
     bool show_filter_properties(unsigned int index);
 
     // Re-reads the window's size; refits when it differs from the player's.
-    void update_window_size(HWND window);
+    void update_window_size(HWND window, bool sizing_ended);
     // A mouse button or wheel message, or a real move, was seen.
     void note_mouse_activity();
 
@@ -67,6 +68,8 @@ public:
     LONGLONG last_activity;
     IDropTargetPtr drop;
     tolvik* player;
+    // Decides which size changes refit the window (window thread only).
+    sizing::refit_gate refit;
 };
 
 // Timer that hides the cursor in full screen after a while without mouse activity.

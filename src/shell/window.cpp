@@ -19,7 +19,7 @@ window::window(HICON icon, HCURSOR cursor, HBRUSH brush)
     window_class.style = CS_DBLCLKS;
     window_class.lpfnWndProc = window_procedure;
     window_class.cbClsExtra = 0;
-    window_class.cbWndExtra = sizeof(window*);
+    window_class.cbWndExtra = static_cast<int>(sizeof(window*));
     window_class.hInstance = instance;
     window_class.hIcon = icon;
     window_class.hCursor = cursor;

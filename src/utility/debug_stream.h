@@ -5,6 +5,7 @@
 
 #include "utility/platform.h"
 
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -14,13 +15,14 @@ namespace utility {
 inline void output_debug_string(const char* text) { ::OutputDebugStringA(text); }
 inline void output_debug_string(const wchar_t* text) { ::OutputDebugStringW(text); }
 
-// All threads trace to the same two streams, so the text is kept behind a
-// lock of the buffer's own: lines from different threads may interleave,
-// but the buffer is never written by two threads at once. There is no put
-// area, so every character reaches xsputn or overflow.
+// All threads trace to the same two streams, so the buffer keeps each
+// thread's text apart, behind a lock of its own: a flush emits the text of
+// the thread that flushes, and a line is never split by another thread's
+// output. There is no put area, so every character reaches xsputn or overflow.
 template <class Char, class Traits = std::char_traits<Char>, class Allocator = std::allocator<Char>>
 class basic_debugstringbuf : public std::basic_stringbuf<Char, Traits, Allocator> {
     typedef std::basic_stringbuf<Char, Traits, Allocator> base;
+    typedef std::basic_string<Char, Traits, Allocator> text_type;
 
 public:
     typedef typename base::int_type int_type;
@@ -32,20 +34,30 @@ public:
     }
     ~basic_debugstringbuf() override
     {
-        emit();
+        for (auto& thread_text : pending)
+            if (!thread_text.second.empty()) output_debug_string(thread_text.second.c_str());
         ::DeleteCriticalSection(&guard);
     }
 
 protected:
     int sync() override
     {
-        emit();
+        text_type text;
+        ::EnterCriticalSection(&guard);
+        auto found = pending.find(::GetCurrentThreadId());
+        if (found != pending.end()) {
+            text.swap(found->second);
+            pending.erase(found);
+        }
+        ::LeaveCriticalSection(&guard);
+        // The whole accumulated text as one zero-terminated string.
+        if (!text.empty()) output_debug_string(text.c_str());
         return 0;
     }
     std::streamsize xsputn(const Char* text, std::streamsize count) override
     {
         ::EnterCriticalSection(&guard);
-        pending.append(text, static_cast<size_t>(count));
+        pending[::GetCurrentThreadId()].append(text, static_cast<size_t>(count));
         ::LeaveCriticalSection(&guard);
         return count;
     }
@@ -53,24 +65,14 @@ protected:
     {
         if (Traits::eq_int_type(c, Traits::eof())) return Traits::not_eof(c);
         ::EnterCriticalSection(&guard);
-        pending.push_back(Traits::to_char_type(c));
+        pending[::GetCurrentThreadId()].push_back(Traits::to_char_type(c));
         ::LeaveCriticalSection(&guard);
         return c;
     }
 
 private:
-    // The whole accumulated text as one zero-terminated string.
-    void emit()
-    {
-        ::EnterCriticalSection(&guard);
-        std::basic_string<Char, Traits, Allocator> text;
-        text.swap(pending);
-        ::LeaveCriticalSection(&guard);
-        if (!text.empty()) output_debug_string(text.c_str());
-    }
-
     CRITICAL_SECTION guard;
-    std::basic_string<Char, Traits, Allocator> pending;
+    std::map<DWORD, text_type> pending;
 };
 
 template <class Char, class Traits = std::char_traits<Char>, class Allocator = std::allocator<Char>>

@@ -13,11 +13,17 @@ public:
     UTILITY_FORCEINLINE explicit scoped_lock(critical_section& s)
         : return_address(UTILITY_RETURN_ADDRESS()), frame_address(UTILITY_FRAME_ADDRESS()), section(&s)
     {
+#if TOLVIK_LOCK_ORDER_CHECK
+        if (s.rank != lock_rank::none) lock_order::acquiring(s);
+#endif
         ::EnterCriticalSection(&section->section);
         ::InterlockedIncrement(&section->hold_count);
     }
     ~scoped_lock()
     {
+#if TOLVIK_LOCK_ORDER_CHECK
+        if (section->rank != lock_rank::none) lock_order::releasing(*section);
+#endif
         ::InterlockedDecrement(&section->hold_count);
         ::LeaveCriticalSection(&section->section);
     }
@@ -37,11 +43,17 @@ public:
         if (::TryEnterCriticalSection(&section->section) == TRUE) {
             ::InterlockedIncrement(&section->hold_count);
             locked = true;
+#if TOLVIK_LOCK_ORDER_CHECK
+            if (s.rank != lock_rank::none) lock_order::acquired_without_wait(s);
+#endif
         }
     }
     ~scoped_try_lock()
     {
         if (locked) {
+#if TOLVIK_LOCK_ORDER_CHECK
+            if (section->rank != lock_rank::none) lock_order::releasing(*section);
+#endif
             ::InterlockedDecrement(&section->hold_count);
             ::LeaveCriticalSection(&section->section);
         }

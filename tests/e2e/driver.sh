@@ -73,7 +73,7 @@ e2e_end() {
 
 # Starts the player; waits for its window.
 e2e_start_player() {
-  wine "$TOLVIK_BUILD/tolvik.exe" </dev/null >"$e2e_dir/player.log" 2>&1 &
+  WINEDEBUG=${TOLVIK_E2E_WINEDEBUG:--all} wine "$TOLVIK_BUILD/tolvik.exe" </dev/null >"$e2e_dir/player.log" 2>&1 &
   e2e_player_pid=$!
   e2e_pids+=($e2e_player_pid)
   e2e_window=$(e2e_wait_window '<(@) tolvik (@)>')
@@ -119,6 +119,18 @@ e2e_wait_trace() {
   done
 }
 
+# Waits for a line matching the extended regular expression; prints its line number.
+e2e_wait_trace_match() {
+  local pattern=$1 timeout=${2:-20} from=${3:-0} i=0 found=""
+  while :; do
+    found=$(tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -nE -- "$pattern" | head -n 1 | cut -d: -f1)
+    [ -n "$found" ] && break
+    i=$((i + 1)); [ $i -lt $((timeout * 20)) ] || e2e_fail "no trace line matching '$pattern'"
+    sleep 0.05
+  done
+  echo $((from + found))
+}
+
 e2e_trace_has() { grep -qxF -- "$1" "$e2e_dir/trace.txt"; }
 e2e_trace_lines() { wc -l <"$e2e_dir/trace.txt"; }
 
@@ -142,17 +154,23 @@ e2e_pixel_near() {
   [ $d1 -le $7 ] && [ $d2 -le $7 ] && [ $d3 -le $7 ]
 }
 
-# Waits for the player to exit; prints its exit code.
+# Waits for the player to exit; its exit code goes to e2e_exit_code.
 e2e_wait_exit() {
   local timeout=${1:-20} i=0
   while kill -0 "$e2e_player_pid" 2>/dev/null; do
     i=$((i + 1)); [ $i -lt $((timeout * 10)) ] || e2e_fail "the player did not exit"
     sleep 0.1
   done
-  local code=0
-  wait "$e2e_player_pid" || code=$?
+  e2e_exit_code=0
+  wait "$e2e_player_pid" || e2e_exit_code=$?
   e2e_player_pid=""
-  echo $code
+}
+
+# Closes the player with Alt+F4 and expects exit code 0.
+e2e_close() {
+  e2e_key alt+F4
+  e2e_wait_exit
+  [ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code"
 }
 
 # Opens a medium through Ctrl+U and the Open URL dialogue, as a person would.
@@ -160,6 +178,9 @@ e2e_open_url() {
   e2e_key ctrl+u
   local dialog; dialog=$(e2e_wait_window "Dialog")
   e2e_focus "$dialog"
+  # The edit field takes the keyboard once the dialogue has settled.
+  sleep 0.4
   e2e_type "$1"
+  sleep 0.2
   xdotool key Return
 }

@@ -19,6 +19,5 @@ while :; do
   i=$((i + 1)); [ $i -lt 50 ] || e2e_fail "not restored: ${e2e_w}x${e2e_h}"
   sleep 0.1
 done
-e2e_key alt+F4
-[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit code"
+e2e_close
 e2e_log "full screen: ok"

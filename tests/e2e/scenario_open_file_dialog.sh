@@ -10,6 +10,5 @@ e2e_type "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_320x240_50.avi")"
 xdotool key Return
 e2e_wait_trace "new state: playing"
 e2e_wait_window "clip_320x240_50.avi" 10 >/dev/null
-e2e_key alt+F4
-[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit code"
+e2e_close
 e2e_log "open file dialogue: ok"

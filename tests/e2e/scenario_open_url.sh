@@ -13,9 +13,9 @@ sleep 0.5
 shot=$(e2e_screenshot playing)
 # The clip is solid 0x2080ff.
 e2e_pixel_near "$shot" 320 240 32 128 255 40 || e2e_fail "centre is $(e2e_pixel "$shot" 320 240), not the clip's colour"
-e2e_key alt+F4
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || e2e_fail "exit code $code"
-e2e_trace_has "sent stop (401)" || e2e_fail "closing did not stop the player"
-e2e_trace_has "sent unload (404)" || e2e_fail "closing did not unload the player"
+n=$(e2e_trace_lines)
+e2e_close
+# Closing brings the player back to unloaded (stopping first if it still plays).
+tail -n +$((n + 1)) "$e2e_dir/trace.txt" | grep -qxF "sent unload (404)" || e2e_fail "closing did not unload the player"
+tail -n +$((n + 1)) "$e2e_dir/trace.txt" | grep -qxF "new state: unloaded" || e2e_fail "not unloaded at the end"
 e2e_log "open url: ok"

@@ -3,9 +3,9 @@
 . "$(dirname "$0")/driver.sh"
 e2e_begin pause_close_reopen
 e2e_start_player
-e2e_open_url "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_640x480_25.avi")"
+e2e_open_url "$(e2e_winpath "$TOLVIK_TEST_MEDIA/long_320x240_25.avi")"
 e2e_wait_trace "new state: playing"
-window=$(e2e_wait_window "clip_640x480_25.avi" 10)
+window=$(e2e_wait_window "long_320x240_25.avi" 10)
 n=$(e2e_trace_lines)
 e2e_key space
 e2e_wait_trace "new state: paused" 10 "$n"
@@ -23,6 +23,5 @@ n=$(e2e_trace_lines)
 e2e_open_url "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_320x240_50.avi")"
 e2e_wait_trace "new state: playing" 20 "$n"
 e2e_wait_window "clip_320x240_50.avi" 10 >/dev/null
-e2e_key alt+F4
-[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit code"
+e2e_close
 e2e_log "pause, close and reopen: ok"

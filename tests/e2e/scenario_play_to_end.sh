@@ -10,6 +10,5 @@ e2e_wait_trace "posted ending (405)" 5
 n=$(grep -nxF "posting ending (405)" "$e2e_dir/trace.txt" | head -n 1 | cut -d: -f1)
 e2e_wait_trace "current state: playing" 5 "$n"
 e2e_wait_trace "new state: stopped" 10 "$n"
-e2e_key alt+F4
-[ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit code"
+e2e_close
 e2e_log "play to end: ok"

@@ -12,8 +12,6 @@ e2e_pixel_near "$shot" 40 240 255 255 255 30 || e2e_fail "no white splash at the
 e2e_pixel_near "$shot" 600 100 255 255 255 30 || e2e_fail "no white splash at the right: $(e2e_pixel "$shot" 600 100)"
 dark=$(convert "$shot" -crop 300x120+170+180 -threshold 30% -format "%[fx:int(1000*(1-mean))]" info:)
 [ "$dark" -gt 20 ] || e2e_fail "no dark letters in the middle of the splash ($dark per mille)"
-e2e_key alt+F4
-code=$(e2e_wait_exit)
-[ "$code" = 0 ] || e2e_fail "exit code $code"
+e2e_close
 e2e_wait_trace "exiting" 5
 e2e_log "start and close: ok"

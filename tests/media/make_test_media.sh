@@ -18,6 +18,13 @@ ff -f lavfi -i "color=c=0xc04020:s=320x240:r=100:d=1" -c:v mjpeg -q:v 3 -pix_fmt
 for c in a:0xff0000 b:0x00ff00 c:0x0000ff; do
   ff -f lavfi -i "color=c=${c#*:}:s=160x120:r=25:d=0.5" -c:v mjpeg -q:v 3 -pix_fmt yuvj420p "short_${c%%:*}.avi"
 done
+# 320 x 240 at 25 fps, 30 s, solid 0x2080ff with a tone: long enough to be driven by hand.
+ff -f lavfi -i "color=c=0x2080ff:s=320x240:r=25:d=30" -f lavfi -i "sine=f=330:d=30" \
+   -c:v mjpeg -q:v 8 -pix_fmt yuvj420p -c:a pcm_s16le -ar 22050 -shortest long_320x240_25.avi
+# Playlist entries: 20 s each, so none ends by itself while a test moves through the list.
+for c in a:0xff0000 b:0x00ff00 c:0x0000ff; do
+  ff -f lavfi -i "color=c=${c#*:}:s=160x120:r=25:d=20" -c:v mjpeg -q:v 10 -pix_fmt yuvj420p "track_${c%%:*}.avi"
+done
 # Audio only.
 ff -f lavfi -i "sine=f=440:d=1" -c:a pcm_s16le audio_only.wav
 # Not media: random bytes with a media extension.

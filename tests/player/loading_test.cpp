@@ -60,7 +60,12 @@ TEST(loading, a_clip_that_renders_completely_leaves_no_result_line)
     std::vector<std::string> lines = capture.lines();
     int load = find_line(lines, "unsigned __int64 __cdecl tolvik::do_load(void)");
     ASSERT_GE(load, 0);
-    EXPECT_EQ(load + 1, find_line(lines, "new state: stopped", load));
+    int loaded = find_line(lines, "new state: stopped", load);
+    ASSERT_GT(loaded, load);
+    // Other threads may trace in between, but no result of RenderFile does.
+    for (int i = load + 1; i < loaded; ++i)
+        for (const char* prefix : {"Success:", "Partial success:", "Failure:", "Unknown error:", "unsigned __int64"})
+            EXPECT_NE(0u, lines[i].find(prefix)) << lines[i];
     EXPECT_TRUE(p.has_video);
     EXPECT_EQ(640, p.video_size.width);
     EXPECT_EQ(480, p.video_size.height);

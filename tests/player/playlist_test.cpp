@@ -53,7 +53,7 @@ struct move_case {
 void prepare(player_harness& harness, int entries, const char* start, player_state from)
 {
     tolvik& p = harness.player();
-    const wchar_t* names[] = {L"short_a.avi", L"short_b.avi", L"short_c.avi"};
+    const wchar_t* names[] = {L"track_a.avi", L"track_b.avi", L"track_c.avi"};
     for (int i = 0; i < entries; ++i) p.add_file(media_path(names[i]));
     while (current_entry(p) != start) ++p.playlist_position;
     p.send_event(player_event::load);
@@ -122,7 +122,7 @@ TEST(playlist, shuffle_plays_each_of_five_entries_once_per_round)
 {
     player_harness harness(player_harness::with_device);
     tolvik& p = harness.player();
-    const wchar_t* names[] = {L"short_a.avi", L"short_b.avi", L"short_c.avi", L"short_a.avi", L"short_b.avi"};
+    const wchar_t* names[] = {L"track_a.avi", L"track_b.avi", L"track_c.avi", L"track_a.avi", L"track_b.avi"};
     for (const wchar_t* n : names) p.add_file(media_path(n));
     p.play_mode = ID_MODE_SHUFFLE;
     p.send_event(player_event::load);
@@ -165,7 +165,7 @@ TEST(playlist, ending_after_a_stop_is_refused)
     test_support::debug_capture capture;
     player_harness harness(player_harness::with_device);
     tolvik& p = harness.player();
-    p.add_file(media_path(L"short_a.avi"));
+    p.add_file(media_path(L"track_a.avi"));
     p.send_event(player_event::load);
     p.send_event(player_event::play);
     p.send_event(player_event::stop);

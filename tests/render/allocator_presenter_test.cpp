@@ -5,6 +5,7 @@
 #include "utility/scoped_lock.h"
 
 #include "support/d3d_device.h"
+#include "fake_allocator_notify.h"
 #include "support/debug_capture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 namespace {
 
+using test_support::fake_notify;
 using test_support::reference_count;
 
 const DWORD_PTR stream_id = 0xABCD;
@@ -27,76 +29,6 @@ const char initialize_device_signature[] =
     "long __cdecl allocator_presenter::InitializeDevice(unsigned __int64,struct _VMR9AllocationInfo *,unsigned long *)";
 const char present_image_signature[] =
     "long __cdecl allocator_presenter::PresentImage(unsigned __int64,struct _VMR9PresentationInfo *)";
-
-// The renderer's side: allocates real surfaces on the device it was last
-// given and records what it was asked.
-class fake_notify : public IVMRSurfaceAllocatorNotify9 {
-public:
-    explicit fake_notify(IDirect3DDevice9* device) : allocation_device(device) {}
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr) return E_POINTER;
-        if (iid != __uuidof(IUnknown) && iid != __uuidof(IVMRSurfaceAllocatorNotify9)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IVMRSurfaceAllocatorNotify9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    // Lives on the test's stack: counts the references others hold.
-    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references)); }
-    STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(::InterlockedDecrement(&references)); }
-
-    STDMETHODIMP AdviseSurfaceAllocator(DWORD_PTR, IVMRSurfaceAllocator9*) override { return E_NOTIMPL; }
-    STDMETHODIMP SetD3DDevice(IDirect3DDevice9*, HMONITOR) override { return E_NOTIMPL; }
-    STDMETHODIMP ChangeD3DDevice(IDirect3DDevice9* device, HMONITOR monitor) override
-    {
-        changes.push_back({device, monitor});
-        allocation_device = device;
-        return change_result;
-    }
-    STDMETHODIMP AllocateSurfaceHelper(VMR9AllocationInfo* info, DWORD* count, IDirect3DSurface9** buffers) override
-    {
-        requests.push_back({info->dwFlags, *count});
-        if (FAILED(allocation_result)) return allocation_result;
-        if (*count > granted_count) *count = granted_count;
-        const UINT width = surface_width != 0 ? surface_width : info->dwWidth;
-        const UINT height = surface_height != 0 ? surface_height : info->dwHeight;
-        for (DWORD i = 0; i < *count; ++i) {
-            const HRESULT hr = allocation_device->CreateOffscreenPlainSurface(width, height, info->Format,
-                                                                              D3DPOOL_DEFAULT, &buffers[i], nullptr);
-            if (FAILED(hr)) {
-                while (i > 0) buffers[--i]->Release();
-                return hr;
-            }
-            allocated.push_back(buffers[i]);
-        }
-        return S_OK;
-    }
-    STDMETHODIMP NotifyEvent(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
-
-    struct request {
-        DWORD flags;
-        DWORD count;
-    };
-    struct change {
-        IDirect3DDevice9* device;
-        HMONITOR monitor;
-    };
-
-    volatile LONG references = 0;
-    IDirect3DDevice9* allocation_device;
-    HRESULT allocation_result = S_OK;
-    HRESULT change_result = S_OK;
-    DWORD granted_count = 0xFFFFFFFF;
-    UINT surface_width = 0;  // 0: the size asked for
-    UINT surface_height = 0;
-    std::vector<request> requests;
-    std::vector<change> changes;
-    std::vector<IDirect3DSurface9*> allocated;  // not owned: identities only
-};
 
 // The player core's side: a stored video size and a frame event.
 class fake_host : public presenter_host {

@@ -4,6 +4,7 @@
 #include "shell/hdrop_data_object.h"
 #include "shell/player_window_fixture.h"
 #include "support/debug_capture.h"
+#include "support/test_media.h"
 
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ public:
     std::wstring directory, file, second, missing;
 };
 
-class drop_target_test : public shell_test::player_window_test {
+class drop_target_test : public shell_test::loading_window_test {
 protected:
     drop_target_test() : target(new player_window::drop_target(&main)) {}
 
@@ -143,7 +144,8 @@ TEST_F(drop_target_test, the_dropped_path_is_the_single_file_of_the_data)
 TEST_F(drop_target_test, dropping_one_file_opens_it)
 {
     test_support::debug_capture capture;
-    hdrop_data_object* data = new hdrop_data_object({paths.file});
+    const std::wstring clip = test_support::media_path(L"clip_640x480_25.avi");
+    hdrop_data_object* data = new hdrop_data_object({clip});
     IDataObjectPtr hold(data);
     const ULONG references = reference_count(data);
     DWORD effect = DROPEFFECT_COPY;
@@ -155,11 +157,10 @@ TEST_F(drop_target_test, dropping_one_file_opens_it)
     EXPECT_EQ(references, reference_count(data));
 
     ASSERT_EQ(1u, player.playlist.size());
-    EXPECT_EQ(paths.file, player.playlist.front());
+    EXPECT_EQ(clip, player.playlist.front());
     wchar_t text[MAX_PATH] = {};
     ::GetWindowTextW(handle, text, MAX_PATH);
-    const std::wstring name = paths.file.substr(paths.file.find_last_of(L'\\') + 1);
-    EXPECT_EQ(name, text);
+    EXPECT_STREQ(L"clip_640x480_25.avi", text);
     EXPECT_TRUE(capture.contains_line("posting load (400)"));
 }
 

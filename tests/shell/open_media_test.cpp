@@ -2,6 +2,7 @@
 
 #include "resource.h"
 #include "support/debug_capture.h"
+#include "support/test_media.h"
 
 #include <dlgs.h>
 
@@ -14,6 +15,7 @@
 
 namespace {
 
+using shell_test::loading_window_test;
 using shell_test::player_window_test;
 
 std::wstring text_of(HWND h)
@@ -74,9 +76,8 @@ TEST(open_media, with_nothing_loaded_sends_nothing_and_makes_the_path_the_only_e
     };
     for (const open_case& c : cases) {
         SCOPED_TRACE(c.name);
-        test_support::player_harness harness(test_support::player_harness::core_only);
+        test_support::player_harness harness(test_support::player_harness::with_device);
         tolvik& player = harness.player();
-        player.main_window.create_window();
         test_support::debug_capture capture;
 
         player.main_window.open_media(c.path);
@@ -98,26 +99,77 @@ TEST(open_media, with_nothing_loaded_sends_nothing_and_makes_the_path_the_only_e
     }
 }
 
-TEST_F(player_window_test, opening_over_a_loaded_medium_unloads_it_first)
+// Brings the player back to nothing loaded, as closing a file does, once
+// everything queued before has been dealt with.
+void unload(tolvik& player)
 {
-    main.open_media(L"Z:\\nowhere\\first.avi");
     settle(player);
-    ASSERT_TRUE(player.state == player_state::stopped) << state_name(player.state);
+    const player_state state = player.state;
+    if (state != player_state::unloaded) {
+        if (state != player_state::stopped) player.send_event(player_event::stop);
+        player.send_event(player_event::unload);
+    }
+    player.clear_playlist();
+}
 
+TEST_F(loading_window_test, opening_over_a_loaded_medium_stops_it_unless_stopped_and_unloads_it_first)
+{
+    struct loaded_case {
+        player_state state;
+        bool stop_sent;
+    };
+    const loaded_case cases[] = {{player_state::stopped, false}, {player_state::playing, true}};
+    for (const loaded_case& c : cases) {
+        SCOPED_TRACE(state_name(c.state));
+        ASSERT_TRUE(harness.load(test_support::media_path(L"clip_640x480_25.avi")));
+        if (c.state == player_state::playing) {
+            player.post_event(player_event::play);
+            ASSERT_TRUE(harness.wait_for_state(player_state::playing));
+        }
+
+        test_support::debug_capture capture;
+        const std::wstring next = test_support::media_path(L"clip_320x240_50.avi");
+        main.open_media(next);
+        const std::vector<std::string> lines = capture.lines();
+        const int sending_stop = test_support::find_line(lines, "sending stop (401)");
+        const int sent_stop = test_support::find_line(lines, "sent stop (401)");
+        const int sending_unload = test_support::find_line(lines, "sending unload (404)");
+        const int sent_unload = test_support::find_line(lines, "sent unload (404)");
+        const int load = test_support::find_line(lines, "posting load (400)");
+        EXPECT_EQ(c.stop_sent, sending_stop != -1);
+        if (c.stop_sent) {
+            EXPECT_LT(sending_stop, sent_stop);
+            EXPECT_LT(sent_stop, sending_unload);
+        }
+        ASSERT_NE(-1, sending_unload);
+        EXPECT_LT(sending_unload, sent_unload);
+        EXPECT_LT(sent_unload, load) << "the old medium is gone before the new one is queued";
+        EXPECT_EQ(std::vector<std::wstring>{next}, playlist_of(player));
+        EXPECT_EQ(L"clip_320x240_50.avi", text_of(handle));
+        unload(player);
+    }
+}
+
+TEST_F(loading_window_test, closing_right_after_opening_waits_for_the_load_and_undoes_it)
+{
     test_support::debug_capture capture;
-    main.open_media(L"Z:\\nowhere\\second.avi");
+    main.open_media(test_support::media_path(L"clip_640x480_25.avi"));
+    // The load is still queued or running: the state may read unloaded.
+    ASSERT_TRUE(::DestroyWindow(handle));
+    EXPECT_TRUE(player.state == player_state::unloaded) << state_name(player.state);
+    EXPECT_TRUE(player.playlist.empty());
     const std::vector<std::string> lines = capture.lines();
-    // Stopped already: only "unload" is sent, and it is done before the list changes.
-    EXPECT_EQ(-1, test_support::find_line(lines, "sending stop (401)"));
-    const int sending = test_support::find_line(lines, "sending unload (404)");
-    const int sent = test_support::find_line(lines, "sent unload (404)");
-    const int load = test_support::find_line(lines, "posting load (400)");
-    ASSERT_NE(-1, sending);
-    EXPECT_LT(sending, sent);
-    EXPECT_LT(sent, load);
-    EXPECT_EQ(std::vector<std::wstring>{L"Z:\\nowhere\\second.avi"}, playlist_of(player));
-    EXPECT_EQ(L"second.avi", text_of(handle));
-    settle(player);
+    EXPECT_NE(-1, test_support::find_line(lines, "sent unload (404)"));
+    MSG message;
+    EXPECT_TRUE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(player_window_test, closing_with_nothing_opened_sends_nothing)
+{
+    test_support::debug_capture capture;
+    ASSERT_TRUE(::DestroyWindow(handle));
+    EXPECT_EQ(-1, test_support::find_line(capture.lines(), "sending stop (401)"));
+    EXPECT_EQ(-1, test_support::find_line(capture.lines(), "sending unload (404)"));
 }
 
 // Drives the dialogs that a command opens, from inside their modal loops:
@@ -220,11 +272,10 @@ public:
     std::wstring path;
 };
 
-TEST_F(player_window_test, the_open_url_dialogue_result_decides_what_opens)
+TEST_F(loading_window_test, the_open_url_dialogue_result_decides_what_opens)
 {
-    scratch_file file;
-    const std::wstring typed = L"Z:\\nowhere\\typed clip.avi";
-    const std::wstring file_name = file.path.substr(file.path.find_last_of(L'\\') + 1);
+    const std::wstring typed = test_support::media_path(L"clip_640x480_25.avi");
+    const std::wstring chosen = test_support::media_path(L"clip_320x240_50.avi");
     const dialog_step cancel_file = {nullptr, file_dialog_caption, [](HWND h) { press_button(h, IDCANCEL); }};
     struct url_case {
         const char* name;
@@ -238,7 +289,7 @@ TEST_F(player_window_test, the_open_url_dialogue_result_decides_what_opens)
          {{L"LoadURLDialogue", nullptr, [&](HWND h) { type_url(h, typed); press_button(h, IDOK); }}},
          1,
          {typed},
-         L"typed clip.avi"},
+         L"clip_640x480_25.avi"},
         {"OK with nothing typed", {{L"LoadURLDialogue", nullptr, [](HWND h) { press_button(h, IDOK); }}}, 1, {}, L""},
         {"Cancel",
          {{L"LoadURLDialogue", nullptr, [&](HWND h) { type_url(h, typed); press_button(h, IDCANCEL); }}, cancel_file},
@@ -257,10 +308,10 @@ TEST_F(player_window_test, the_open_url_dialogue_result_decides_what_opens)
          L""},
         {"Browse..., then a file chosen",
          {{L"LoadURLDialogue", nullptr, [](HWND h) { press_button(h, IDC_BROWSE); }},
-          {nullptr, file_dialog_caption, [&](HWND h) { type_file_name(h, file.path); press_button(h, IDOK); }}},
+          {nullptr, file_dialog_caption, [&](HWND h) { type_file_name(h, chosen); press_button(h, IDOK); }}},
          2,
-         {file.path},
-         file_name},
+         {chosen},
+         L"clip_320x240_50.avi"},
     };
     for (const url_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,10 +323,7 @@ TEST_F(player_window_test, the_open_url_dialogue_result_decides_what_opens)
         }
         EXPECT_EQ(c.playlist, playlist_of(player));
         EXPECT_EQ(c.window_text, text_of(handle));
-        settle(player);
-        // Back to nothing loaded for the next case.
-        if (player.state != player_state::unloaded) player.send_event(player_event::unload);
-        player.clear_playlist();
+        unload(player);
     }
 }
 

@@ -1,6 +1,6 @@
 // A real player core with its window created and shown, as start-up makes
-// it, but without a scene or device. Destroying the fixture destroys the
-// window the way closing does.
+// it; by default without a scene or device. Destroying the fixture destroys
+// the window the way closing does.
 #pragma once
 
 #include "player/tolvik.h"
@@ -14,10 +14,11 @@ namespace shell_test {
 
 class player_window_test : public testing::Test {
 protected:
-    player_window_test()
-        : harness(test_support::player_harness::core_only), player(harness.player()), main(player.main_window)
+    player_window_test() : player_window_test(test_support::player_harness::core_only) {}
+    explicit player_window_test(test_support::player_harness::parts parts)
+        : harness(parts), player(harness.player()), main(player.main_window)
     {
-        main.create_window();
+        if (main.handle == nullptr) main.create_window();
         handle = main.handle;
     }
 
@@ -32,6 +33,13 @@ protected:
     tolvik& player;
     player_window& main;
     HWND handle = nullptr;
+};
+
+// With the scene and the Direct3D device as well, as a player that loads
+// media has them: opening a medium loads it on the message thread.
+class loading_window_test : public player_window_test {
+protected:
+    loading_window_test() : player_window_test(test_support::player_harness::with_device) {}
 };
 
 // Sees every message before the window does, claims none.

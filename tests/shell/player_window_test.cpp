@@ -3,6 +3,8 @@
 #include "resource.h"
 #include "shell/cursor_visibility.h"
 #include "shell/window_geometry.h"
+#include "controls/player_controls.h"
+#include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "utility/scoped_lock.h"
 
@@ -17,6 +19,7 @@
 namespace {
 
 using shell_test::cursor_display_count;
+using shell_test::loading_window_test;
 using shell_test::player_window_test;
 using shell_test::message_watch;
 
@@ -338,9 +341,33 @@ TEST_F(player_window_test, mouse_messages_never_wait_for_the_size_lock)
     ::CloseHandle(h.taken);
 }
 
+TEST_F(loading_window_test, the_pointer_reaches_the_scene_unless_the_size_lock_is_busy)
+{
+    const POINT& seen = player.scene->controls->mouse_position;
+    ::SendMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+    EXPECT_EQ(300, seen.x);
+    EXPECT_EQ(200, seen.y);
+    ::SendMessageW(handle, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(-1, seen.x);
+    EXPECT_EQ(-1, seen.y);
+
+    // Busy elsewhere: the update is dropped, not waited for.
+    holder h = {&player.size_lock, ::CreateEventW(nullptr, TRUE, FALSE, nullptr), 300};
+    HANDLE thread = ::CreateThread(nullptr, 0, hold_section, &h, 0, nullptr);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(h.taken, 5000));
+    ::SendMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(310, 210));
+    EXPECT_EQ(-1, seen.x);
+    ::SendMessageW(handle, WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(main.tracking_mouse_leave);
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    ::CloseHandle(h.taken);
+    ::SendMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(320, 220));
+    EXPECT_EQ(320, seen.x);
+}
+
 TEST_F(player_window_test, destroying_the_window_empties_the_playlist_and_ends_the_loop)
 {
-    test_support::debug_capture capture;
     player.add_file(L"Z:\\nowhere\\clip.avi");
     ASSERT_TRUE(::DestroyWindow(handle));
     EXPECT_TRUE(player.playlist.empty());
@@ -348,9 +375,6 @@ TEST_F(player_window_test, destroying_the_window_empties_the_playlist_and_ends_t
     MSG message;
     ASSERT_TRUE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(0u, message.wParam);
-    // Nothing was loaded, so nothing is sent.
-    EXPECT_EQ(-1, test_support::find_line(capture.lines(), "sending stop (401)"));
-    EXPECT_EQ(-1, test_support::find_line(capture.lines(), "sending unload (404)"));
 }
 
 TEST_F(player_window_test, a_com_error_in_a_handler_is_traced_and_the_window_goes_on)
@@ -374,6 +398,25 @@ TEST_F(player_window_test, a_com_error_in_a_handler_is_traced_and_the_window_goe
     // The window still answers.
     EXPECT_EQ(1, ::SendMessageW(handle, WM_ERASEBKGND, 0, 0));
     EXPECT_TRUE(::IsWindow(handle));
+}
+
+TEST_F(player_window_test, the_device_messages_reach_the_core_and_a_failure_still_falls_through)
+{
+    const std::string trace =
+        "__int64 __cdecl player_window::message_proc(struct HWND__ *,unsigned int,unsigned __int64,__int64) 80004003";
+    ASSERT_FALSE(player.device);
+    for (int tick = 0; tick < 2; ++tick) {
+        SCOPED_TRACE(tick);
+        test_support::debug_capture capture;
+        // Checking a device that does not exist fails through the empty pointer.
+        EXPECT_EQ(::DefWindowProcW(handle, WM_USER + 4, 0, 0), ::SendMessageW(handle, WM_USER + 4, 0, 0));
+        EXPECT_TRUE(capture.contains_line(trace));
+    }
+    // Destroying and releasing what does not exist is no failure.
+    test_support::debug_capture capture;
+    ::SendMessageW(handle, WM_USER + 6, 0, 0);
+    ::SendMessageW(handle, WM_USER + 7, 0, 0);
+    EXPECT_FALSE(capture.contains_line(trace));
 }
 
 TEST_F(player_window_test, non_client_messages_are_answered_without_a_frame)

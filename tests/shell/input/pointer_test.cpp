@@ -3,6 +3,7 @@
 // the mouse capture away in the middle of a drag).
 #include "shell/hdrop_data_object.h"
 #include "shell/player_window_fixture.h"
+#include "support/test_media.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 namespace {
 
 using shell_test::message_watch;
+using shell_test::loading_window_test;
 using shell_test::player_window_test;
 
 RECT window_rect(HWND h)
@@ -245,14 +247,13 @@ public:
     DWORD feedback = 0xFFFFFFFF;
 };
 
-TEST_F(player_window_test, a_file_dropped_on_the_window_through_ole_opens)
+TEST_F(loading_window_test, a_file_dropped_on_the_window_through_ole_opens)
 {
     raise_above_others(handle);
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring file = std::wstring(temp) + L"tolvik-ole-drop.avi";
+    const std::wstring file = test_support::media_path(L"clip_640x480_25.avi");
     const std::wstring folder = std::wstring(temp) + L"tolvik-ole-drop-folder";
-    ::CloseHandle(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     ::CreateDirectoryW(folder.c_str(), nullptr);
     const RECT r = window_rect(handle);
     ::SetCursorPos(r.left + 300, r.top + 200);
@@ -282,7 +283,6 @@ TEST_F(player_window_test, a_file_dropped_on_the_window_through_ole_opens)
     ASSERT_FALSE(player.playlist.empty());
     EXPECT_EQ(file, player.playlist.front());
     player.send_event(player_event::rwnd);  // let the queued load and play pass
-    ::DeleteFileW(file.c_str());
     ::RemoveDirectoryW(folder.c_str());
 }
 

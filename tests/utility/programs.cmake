@@ -1,0 +1,36 @@
+# Programs that the utility tests start as processes of their own, and the
+# slow utility tests.
+
+# Installs the crash dump filter and fails in the way its argument names.
+add_executable(crash_test_program ${CMAKE_CURRENT_LIST_DIR}/crash_test_program.cpp)
+target_link_libraries(crash_test_program PRIVATE tolvik_core)
+
+# Writes numbered narrow and wide lines to the debugger output from several threads.
+add_executable(debug_output_writer ${CMAKE_CURRENT_LIST_DIR}/debug_output_writer.cpp)
+
+function(tolvik_utility_test_setup target)
+  # The tests read other processes' debugger output through the reader
+  # tool's channel, and start the programs above and the tool.
+  target_link_libraries(${target} PRIVATE debug_output_channel dbghelp)
+  add_dependencies(${target} crash_test_program debug_output_writer debug_output_reader)
+  target_compile_definitions(${target} PRIVATE
+    TOLVIK_CRASH_TEST_PROGRAM="$<TARGET_FILE:crash_test_program>"
+    TOLVIK_DEBUG_OUTPUT_WRITER="$<TARGET_FILE:debug_output_writer>"
+    TOLVIK_DEBUG_OUTPUT_READER="$<TARGET_FILE:debug_output_reader>")
+endfunction()
+
+if(TARGET utility_tests)
+  tolvik_utility_test_setup(utility_tests)
+endif()
+
+# Tests that take Wine half a minute or more each (complete crash dumps).
+file(GLOB slow_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/slow/*_test.cpp)
+if(slow_sources)
+  add_executable(utility_slow_tests ${slow_sources} $<TARGET_OBJECTS:tolvik_resources>)
+  target_link_libraries(utility_slow_tests PRIVATE test_support GTest::gtest_main)
+  tolvik_utility_test_setup(utility_slow_tests)
+  gtest_discover_tests(utility_slow_tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS slow TIMEOUT 900)
+endif()
