@@ -20,6 +20,7 @@ player_controls::player_controls(message_handler* owner, player_link* link, std:
       drag_percent(0.0f), dragging_volume(false), player(link != nullptr ? link : own.get()),
       core_link(std::move(own)), build_text(&D3DXCreateTextW)
 {
+    lock.set_rank(utility::lock_rank::controls);
     D3DXMatrixIdentity(&caption_transform);
     compact_caption();
 }
