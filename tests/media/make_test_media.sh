@@ -25,6 +25,9 @@ ff -f lavfi -i "color=c=0x2080ff:s=320x240:r=25:d=30" -f lavfi -i "sine=f=330:d=
 for c in a:0xff0000 b:0x00ff00 c:0x0000ff; do
   ff -f lavfi -i "color=c=${c#*:}:s=160x120:r=25:d=20" -c:v mjpeg -q:v 10 -pix_fmt yuvj420p "track_${c%%:*}.avi"
 done
+# A 16:9 picture letterboxed into 640 x 480: black bars of 60 rows above and below.
+ff -f lavfi -i "color=c=0x20c040:s=640x360:r=25:d=20,pad=640:480:0:60:black" \
+   -c:v mjpeg -q:v 3 -pix_fmt yuvj420p letterboxed_640x480.avi
 # Audio only.
 ff -f lavfi -i "sine=f=440:d=1" -c:a pcm_s16le audio_only.wav
 # Not media: random bytes with a media extension.
