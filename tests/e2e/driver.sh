@@ -68,6 +68,9 @@ e2e_end() {
   local p
   for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${e2e_pids[@]}"; do wait "$p" 2>/dev/null; done
+  # The prefix copy is most of a scenario's 700 MB; the trace, logs and
+  # screenshots stay for a look afterwards.
+  if [ -n "${e2e_dir:-}" ] && [ -d "$e2e_dir/prefix" ]; then rm -rf "$e2e_dir/prefix"; fi
   exit $code
 }
 
