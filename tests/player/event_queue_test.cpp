@@ -42,7 +42,10 @@ TEST(event_queue, the_trace_numbers_are_the_event_plus_1024_in_hex)
     // Only events the unloaded player refuses, so nothing runs.
     for (int e = 1; e < player_event_count; ++e) harness.player().post_event(static_cast<player_event>(e));
     std::vector<std::string> lines = capture.lines();
-    for (int e = 1; e < player_event_count; ++e) line_at(lines, std::string("posting ") + expected[e]);
+    for (int e = 1; e < player_event_count; ++e) {
+        const int posting = line_at(lines, std::string("posting ") + expected[e]);
+        line_at(lines, std::string("posted ") + expected[e], posting + 1);
+    }
 }
 
 TEST(event_queue, sending_returns_after_the_event_was_dealt_with)

@@ -61,7 +61,7 @@ TEST(debug_capture, lines_from_several_threads_arrive_whole)
     for (int t = 0; t < threads; ++t)
         writers.emplace_back([t] {
             for (int i = 0; i < per_thread; ++i) {
-                // One stream per thread: the shared trace streams interleave by design.
+                // A stream of each width per thread.
                 utility::debugostringstream narrow;
                 narrow << "thread " << t << " line " << i << " narrow" << std::endl;
                 utility::wdebugostringstream wide;
