@@ -24,7 +24,7 @@ LARGE_INTEGER render_period(std::int32_t rate)
 tolvik::tolvik()
     : state(player_state::unloaded), media_event_handle(nullptr), media_event_stop(nullptr),
       media_event_thread(nullptr), message_port(nullptr), message_thread(nullptr), render_timer(nullptr),
-      render_event(nullptr), render_stop(nullptr), render_thread(nullptr), render_rate(25), rot_cookie(0),
+      render_event(nullptr), render_stop(nullptr), render_thread(nullptr), render_waiting(false), render_rate(25), rot_cookie(0),
       allocator_id(0xABCD), has_video(false), presenter(nullptr), main_window(this), present_parameters(),
       video_size{640, 480}, picture_size{640, 480}, window_size{640, 480}, zoom_mode(ID_ZOOM_100),
       aspect_mode(ID_ASPECT_ORIGINAL), letterbox_mode(ID_LETTERBOX_NONE), full_screen(false),

@@ -13,6 +13,7 @@
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -116,6 +117,9 @@ public:
     HANDLE render_event;
     HANDLE render_stop;
     HANDLE render_thread;
+    // Set by the render thread when it posts a check and a render, cleared
+    // when the render starts: at most one such pair waits in the queue.
+    std::atomic<bool> render_waiting;
     volatile std::int32_t render_rate;
     DWORD rot_cookie;
     utility::critical_section player_lock;

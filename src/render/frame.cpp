@@ -22,6 +22,8 @@ const DWORD clear_colour = 0xFF000000;  // opaque black
 
 void tolvik::render()
 {
+    // A frame that comes while this one is drawn asks for another.
+    render_waiting = false;
     try {
         utility::scoped_lock hold(player_lock);
         if (!scene) _com_issue_error(E_POINTER);

@@ -40,8 +40,15 @@ DWORD tolvik::render_thread_proc(void*)
             arm_timer(render_timer, render_rate);
             try {
                 if (monitor_changed()) ::PostMessageW(window, msg_reset_device, 0, 0);
-                ::PostMessageW(window, msg_check_device, 0, 0);
-                ::PostMessageW(window, msg_render, 0, 0);
+                // Posted messages are taken before input: while drawing is
+                // slower than the frames come (or the main thread waits for
+                // the player's lock during a load) a request per wake would
+                // pile up and starve the keyboard and mouse. The one that
+                // waits draws the newest frame anyway.
+                if (!render_waiting.exchange(true)) {
+                    ::PostMessageW(window, msg_check_device, 0, 0);
+                    if (!::PostMessageW(window, msg_render, 0, 0)) render_waiting = false;
+                }
             } catch (const _com_error& e) {
                 utility::trace_com_error(render_thread_signature, e);
             }

@@ -126,7 +126,8 @@ e2e_wait_trace() {
 e2e_wait_trace_match() {
   local pattern=$1 timeout=${2:-20} from=${3:-0} i=0 found=""
   while :; do
-    found=$(tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -nE -- "$pattern" | head -n 1 | cut -d: -f1)
+    # No match yet is not an error, in a command substitution or not.
+    found=$(tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -nE -- "$pattern" | head -n 1 | cut -d: -f1 || true)
     [ -n "$found" ] && break
     i=$((i + 1)); [ $i -lt $((timeout * 20)) ] || e2e_fail "no trace line matching '$pattern'"
     sleep 0.05

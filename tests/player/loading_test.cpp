@@ -117,7 +117,9 @@ TEST(loading, bad_input_ends_stopped_and_the_player_goes_on)
         std::wstring path = media_path(c.name);
         if (!*c.name) path.pop_back();
         ASSERT_TRUE(harness.load(path));
-        if (c.line) EXPECT_TRUE(capture.contains_line(c.line));
+        if (c.line) {
+            EXPECT_TRUE(capture.contains_line(c.line));
+        }
         // Whatever the failure, an unload and a good file afterwards work.
         p.send_event(player_event::unload);
         ASSERT_EQ(player_state::unloaded, static_cast<player_state>(p.state));

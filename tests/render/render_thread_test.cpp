@@ -36,6 +36,7 @@ struct message_watch {
     // Pacing is measured without drawing, so that a machine busy with other
     // work (drawing is slow here, in software) does not hold the thread up.
     bool swallow_renders = false;
+    tolvik* player = nullptr;
 };
 
 message_watch* watch = nullptr;
@@ -45,7 +46,11 @@ LRESULT CALLBACK watching_procedure(HWND window, UINT message, WPARAM wparam, LP
     if (message >= msg_create_direct3d && message <= msg_release_direct3d) {
         watch->arrivals.push_back(arrival{message, ::GetCurrentThreadId()});
         if (message == msg_create_device && watch->swallow_create_device) return 0;
-        if (message == msg_render && watch->swallow_renders) return 0;
+        if (message == msg_render && watch->swallow_renders) {
+            // Taken as a drawn frame would be, without the drawing.
+            watch->player->render_waiting = false;
+            return 0;
+        }
     }
     return ::CallWindowProcW(watch->original, window, message, wparam, lparam);
 }
@@ -66,6 +71,7 @@ protected:
     render_thread_test() : harness(player_harness::with_window), player(harness.player())
     {
         watch = &observed;
+        observed.player = &player;
         HWND window = player.main_window.get_handle();
         observed.original = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&watching_procedure)));
@@ -222,6 +228,32 @@ TEST_F(render_thread_test, each_new_video_frame_wakes_the_thread_at_once)
     ASSERT_GE(frames_set.load(), 40);
     EXPECT_GE(renders, std::max(32, frames_set.load() / 2));
     EXPECT_LE(renders, frames_set.load() + 2);
+    close_handles_left();
+}
+
+TEST_F(render_thread_test, frames_that_come_while_the_main_thread_is_busy_ask_for_one_render)
+{
+    start_render_thread(25);
+    ASSERT_TRUE(wait_for_device());
+    pump(std::chrono::milliseconds(100));
+    // The main thread takes no messages for a while (as when it waits for
+    // the player's lock during a load): frames and timer ticks keep coming.
+    for (int i = 0; i < 20; ++i) {
+        ::SetEvent(player.render_event);
+        ::Sleep(15);
+    }
+    ::Sleep(100);
+    std::vector<UINT> waiting = take_waiting_messages();
+    const std::vector<UINT> one_pair = {msg_check_device, msg_render};
+    EXPECT_EQ(one_pair, waiting);
+
+    // Once that frame is drawn, the next one asks again.
+    player.render();
+    ::SetEvent(player.render_event);
+    ::Sleep(50);
+    waiting = take_waiting_messages();
+    EXPECT_EQ(one_pair, waiting);
+    player.stop_render_thread();
     close_handles_left();
 }
 
