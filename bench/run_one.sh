@@ -4,6 +4,9 @@
 #   run_one.sh player NAME CLIP   open CLIP in tolvik.exe with Ctrl+U, play to the end, close
 #   run_one.sh bare NAME CLIP     play CLIP with bare_graph_player.exe
 #   run_one.sh idle NAME SECONDS  tolvik.exe with nothing loaded for SECONDS
+#   run_one.sh memory NAME CLIP MINUTES
+#                                 CLIP in tolvik.exe on Repeat Track for MINUTES,
+#                                 its resident memory sampled every 30 s
 #   run_one.sh text_mesh NAME     bench_text_mesh.exe
 #   run_one.sh trace_cost NAME    bench_trace_cost.exe
 #
@@ -14,7 +17,7 @@
 # trace.txt (its debugger output) and marks (the program's CPU ticks, the
 # wall clock and the Xvfb server's CPU ticks at the moments the run is
 # measured between).
-kind=$1 name=$2 arg=${3:-}
+kind=$1 name=$2 arg=${3:-} minutes=${4:-10}
 . "$(dirname "$0")/../tests/e2e/driver.sh"
 
 : "${BENCH_WINEDEBUG:=-all}"
@@ -102,6 +105,27 @@ case $kind in
     mark end
     e2e_wait_exit 30
     [ "$e2e_exit_code" = 0 ] || e2e_fail "bare_graph_player exit code $e2e_exit_code"
+    ;;
+  memory)
+    start_player
+    sleep 1
+    e2e_open_url "$(e2e_winpath "$arg")"
+    e2e_wait_trace "new state: playing" 30
+    # Play Mode > Repeat Track from the context menu, by its mnemonics.
+    e2e_key shift+F10
+    sleep 0.5
+    xdotool key --delay 100 m t
+    : >"$e2e_dir/memory.txt"
+    start=$(date +%s)
+    while :; do
+      elapsed=$(($(date +%s) - start))
+      kill -0 "$bench_pid" 2>/dev/null || e2e_fail "the player ended after $elapsed s"
+      rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$bench_pid/status")
+      echo "$elapsed $rss $(grep -cxF EC_COMPLETE "$e2e_dir/trace.txt")" >>"$e2e_dir/memory.txt"
+      [ "$elapsed" -lt $((minutes * 60)) ] || break
+      sleep 30
+    done
+    e2e_close
     ;;
   idle)
     start_player
