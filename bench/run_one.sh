@@ -1,0 +1,146 @@
+# One measured run for bench/run, in a process of its own (the driver's
+# exit trap ends everything it started when this script ends):
+#
+#   run_one.sh player NAME CLIP   open CLIP in tolvik.exe with Ctrl+U, play to the end, close
+#   run_one.sh bare NAME CLIP     play CLIP with bare_graph_player.exe
+#   run_one.sh idle NAME SECONDS  tolvik.exe with nothing loaded for SECONDS
+#   run_one.sh memory NAME CLIP MINUTES
+#                                 CLIP in tolvik.exe on Repeat Track for MINUTES,
+#                                 its resident memory sampled every 30 s
+#   run_one.sh text_mesh NAME     bench_text_mesh.exe
+#   run_one.sh trace_cost NAME    bench_trace_cost.exe
+#
+# Needs what the end-to-end driver needs (TOLVIK_BUILD, WINEPREFIX, ALSA_CONFIG_PATH)
+# and BENCH_PROC_WATCH (the proc_watch program). BENCH_WINEDEBUG is the Wine
+# debug setting of the measured program. Writes into $TOLVIK_BUILD/e2e/bench/NAME:
+# cost (proc_watch's report), player.log (the program's Wine debug output),
+# trace.txt (its debugger output) and marks (the program's CPU ticks, the
+# wall clock and the Xvfb server's CPU ticks at the moments the run is
+# measured between).
+kind=$1 name=$2 arg=${3:-} minutes=${4:-10}
+. "$(dirname "$0")/../tests/e2e/driver.sh"
+
+: "${BENCH_WINEDEBUG:=-all}"
+
+# utime + stime of a process, in clock ticks.
+cpu_ticks() {
+  local s
+  s=$(cat "/proc/$1/stat") || return 1
+  s=${s##*) }
+  set -- $s
+  echo $((${12} + ${13}))
+}
+
+now() { date +%s.%N; }
+
+# With BENCH_PERF set, a sampling profile (perf, software clock) of the
+# measured process runs between the marks, into perf.data.
+mark() {
+  local ticks
+  ticks=$(cpu_ticks "$bench_pid") || e2e_fail "the measured process ended before the '$1' mark"
+  # The display server draws what the program presents: its CPU too.
+  echo "$1 $ticks $(now) $(cpu_ticks "${e2e_pids[0]}")" >>"$e2e_dir/marks"
+  if [ "$1" = end ] && [ -n "${bench_perf_pid:-}" ]; then
+    kill -INT "$bench_perf_pid" 2>/dev/null || true
+    wait "$bench_perf_pid" 2>/dev/null || true
+    bench_perf_pid=""
+  fi
+  if [ "$1" = open ] && [ -n "${BENCH_PERF:-}" ]; then
+    perf record -e cpu-clock -F 1000 -p "$bench_pid" -o "$e2e_dir/perf.data" >"$e2e_dir/perf.log" 2>&1 &
+    bench_perf_pid=$!
+    e2e_pids+=($bench_perf_pid)
+  fi
+}
+
+# Like e2e_wait_trace, but polls every 10 ms: the moment is measured.
+wait_trace_closely() {
+  local line=$1 timeout=$2 i=0
+  while ! grep -qxF -- "$line" "$e2e_dir/trace.txt"; do
+    i=$((i + 1)); [ $i -lt $((timeout * 100)) ] || e2e_fail "no trace line '$line'"
+    kill -0 "$e2e_player_pid" 2>/dev/null || e2e_fail "the program ended before '$line'"
+    sleep 0.01
+  done
+}
+
+# Starts a program under proc_watch; its Wine process id goes to bench_pid.
+start_watched() {
+  local log=$1; shift
+  WINEDEBUG=$BENCH_WINEDEBUG "$BENCH_PROC_WATCH" "$e2e_dir/cost" -- wine "$@" </dev/null \
+    >"$e2e_dir/$log.out" 2>"$e2e_dir/$log.log" &
+  e2e_player_pid=$!
+  e2e_pids+=($e2e_player_pid)
+  local i=0
+  while [ ! -s "$e2e_dir/cost.pid" ]; do
+    i=$((i + 1)); [ $i -lt 200 ] || e2e_fail "proc_watch did not start"; sleep 0.01
+  done
+  bench_pid=$(cat "$e2e_dir/cost.pid")
+}
+
+start_player() {
+  start_watched player "$TOLVIK_BUILD/tolvik.exe"
+  e2e_window=$(e2e_wait_window '<(@) tolvik (@)>')
+  e2e_focus
+}
+
+e2e_begin "bench/$name"
+: >"$e2e_dir/marks"
+
+case $kind in
+  player)
+    start_player
+    sleep 1  # the splash and controls settle
+    e2e_open_url "$(e2e_winpath "$arg")"
+    mark open
+    wait_trace_closely EC_COMPLETE 60
+    mark end
+    n=$(grep -nxF EC_COMPLETE "$e2e_dir/trace.txt" | head -n 1 | cut -d: -f1)
+    e2e_wait_trace "new state: stopped" 20 "$n"
+    e2e_close
+    ;;
+  bare)
+    start_watched player "$TOLVIK_BUILD/tools/bare_graph_player.exe" "$(e2e_winpath "$arg")"
+    wait_trace_closely "bare graph: open" 30
+    mark open
+    wait_trace_closely "bare graph: complete" 60
+    mark end
+    e2e_wait_exit 30
+    [ "$e2e_exit_code" = 0 ] || e2e_fail "bare_graph_player exit code $e2e_exit_code"
+    ;;
+  memory)
+    start_player
+    sleep 1
+    e2e_open_url "$(e2e_winpath "$arg")"
+    e2e_wait_trace "new state: playing" 30
+    # Play Mode > Repeat Track from the context menu, by its mnemonics.
+    e2e_key shift+F10
+    sleep 0.5
+    xdotool key --delay 100 m t
+    : >"$e2e_dir/memory.txt"
+    start=$(date +%s)
+    while :; do
+      elapsed=$(($(date +%s) - start))
+      kill -0 "$bench_pid" 2>/dev/null || e2e_fail "the player ended after $elapsed s"
+      rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$bench_pid/status")
+      echo "$elapsed $rss $(grep -cxF EC_COMPLETE "$e2e_dir/trace.txt")" >>"$e2e_dir/memory.txt"
+      [ "$elapsed" -lt $((minutes * 60)) ] || break
+      sleep 30
+    done
+    e2e_close
+    ;;
+  idle)
+    start_player
+    sleep 2
+    mark open
+    sleep "$arg"
+    mark end
+    e2e_close
+    ;;
+  text_mesh | trace_cost)
+    start_watched "$kind" "$TOLVIK_BUILD/tools/bench_$kind.exe"
+    e2e_wait_exit 120
+    [ "$e2e_exit_code" = 0 ] || e2e_fail "bench_$kind exit code $e2e_exit_code"
+    ;;
+  *)
+    e2e_fail "unknown kind '$kind'"
+    ;;
+esac

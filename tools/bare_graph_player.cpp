@@ -1,0 +1,116 @@
+// The cheapest way to play a file with DirectShow, for comparison with the
+// player: a filter graph, RenderFile with the platform's default renderers,
+// Run, and wait for the end of the stream.
+//
+//   bare_graph_player FILE
+//
+// Writes "bare graph: open", "bare graph: running" and "bare graph: complete"
+// to the debugger output (the open line just before RenderFile), so a script
+// can time the run from outside, and prints the clip's length and the end
+// position on standard output. Exits with 0 once EC_COMPLETE has come, 1 on
+// a failed call, 2 on a bad command line, 3 when the clip did not end within
+// twice its length plus 30 seconds.
+#include "utility/com_error.h"
+#include "utility/com_ptr.h"
+#include "utility/scope_guard.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void debug_line(const char* text)
+{
+    ::OutputDebugStringA((std::string(text) + "\n").c_str());
+}
+
+// Pumps messages (the default video renderer's window lives on this
+// thread) until the graph reports the end of the stream or the time runs out.
+bool wait_for_completion(IMediaEventEx* events, DWORD timeout_ms)
+{
+    HANDLE ready = nullptr;
+    utility::com_check(events->GetEventHandle(reinterpret_cast<OAEVENT*>(&ready)));
+    const ULONGLONG deadline = ::GetTickCount64() + timeout_ms;
+    for (;;) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= deadline) return false;
+        const DWORD woken =
+            ::MsgWaitForMultipleObjects(1, &ready, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0 + 1) {
+            MSG message;
+            while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            }
+            continue;
+        }
+        if (woken != WAIT_OBJECT_0) continue;
+        long code = 0;
+        LONG_PTR first = 0, second = 0;
+        while (events->GetEvent(&code, &first, &second, 0) == S_OK) {
+            events->FreeEventParams(code, first, second);
+            if (code == EC_COMPLETE) return true;
+            if (code == EC_ERRORABORT || code == EC_USERABORT) {
+                std::printf("event %lx %llx\n", static_cast<unsigned long>(code),
+                            static_cast<unsigned long long>(first));
+                return false;
+            }
+        }
+    }
+}
+
+int play(const wchar_t* file)
+{
+    IGraphBuilderPtr graph;
+    utility::com_check(::CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                          reinterpret_cast<void**>(&graph)));
+    IMediaControlPtr control;
+    utility::com_check(graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&control)));
+    IMediaEventExPtr events;
+    utility::com_check(graph->QueryInterface(__uuidof(IMediaEventEx), reinterpret_cast<void**>(&events)));
+    IMediaSeekingPtr seeking;
+    utility::com_check(graph->QueryInterface(__uuidof(IMediaSeeking), reinterpret_cast<void**>(&seeking)));
+
+    debug_line("bare graph: open");
+    const HRESULT rendered = graph->RenderFile(file, nullptr);
+    std::printf("RenderFile %08lx\n", static_cast<unsigned long>(rendered));
+    utility::com_check(rendered);
+
+    LONGLONG duration = 0;
+    utility::com_check(seeking->GetDuration(&duration));
+    std::printf("duration %.3f s\n", duration / 1e7);
+
+    utility::com_check(control->Run());
+    debug_line("bare graph: running");
+    const DWORD timeout = static_cast<DWORD>(2 * (duration / 10000) + 30000);
+    const bool completed = wait_for_completion(events, timeout);
+    if (completed) debug_line("bare graph: complete");
+
+    LONGLONG position = 0;
+    utility::com_check(seeking->GetCurrentPosition(&position));
+    std::printf("position %.3f s\n", position / 1e7);
+    utility::com_check(control->Stop());
+    return completed ? 0 : 3;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bare_graph_player FILE\n");
+        return 2;
+    }
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    utility::scope_guard uninitialise(::CoUninitialize);
+    try {
+        const int code = play(argv[1]);
+        std::fflush(stdout);
+        return code;
+    } catch (const _com_error& e) {
+        std::printf("failed: %08lx\n", static_cast<unsigned long>(e.Error()));
+        return 1;
+    }
+}
