@@ -127,6 +127,33 @@ TEST_F(frame_test, with_nothing_loaded_the_splash_fills_the_picture_with_black_a
     }
 }
 
+TEST_F(frame_test, after_a_device_reset_frames_are_drawn_again_with_the_splash)
+{
+    player.window_size = {640, 480};
+    player.picture_size = {640, 480};
+    player.render();
+    IDirect3DDevice9* old_device = player.device.GetInterfacePtr();
+    player.reset_device();
+    ASSERT_TRUE(player.device);
+    ASSERT_NE(old_device, player.device.GetInterfacePtr());
+
+    debug_capture capture;
+    picture p;
+    {
+        frame_capture frame(player.device);
+        player.render();
+        p = frame.read();
+    }
+    // The caption is built again on the new device; nothing else is traced.
+    for (const std::string& line : capture.lines())
+        EXPECT_EQ(0u, line.rfind("void __cdecl player_controls::calculate_caption(void) ", 0)) << line;
+    const client_mapping screen{p, player.window_size};
+    const splash_mapping splash{screen, player.picture_size};
+    EXPECT_EQ(white, splash.rgb(3, 3));
+    EXPECT_EQ(white, splash.rgb(316, 236));
+    EXPECT_GT(splash.dark_pixels(90, 95, 230, 130), 100);
+}
+
 TEST_F(frame_test, a_picture_of_800_by_450_in_1024_by_768_leaves_112_and_159_pixel_margins)
 {
     player.window_size = {1024, 768};
