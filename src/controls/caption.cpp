@@ -63,6 +63,21 @@ std::wstring fit_shortening_buffer(const std::wstring& text)
     return text.substr(0, head) + ellipsis + text.substr(tail_start);
 }
 
+std::wstring cut_to_width(const std::wstring& text, unsigned available,
+                          const std::function<unsigned(const std::wstring&)>& width_of)
+{
+    if (width_of(text) <= available) return text;
+    for (size_t kept = text.size(); kept-- > 0;) {
+        // A low surrogate begins no character; cutting before it would leave half a pair.
+        if (kept > 0 && IS_LOW_SURROGATE(text[kept])) continue;
+        std::wstring cut = text.substr(0, kept) + ellipsis;
+        if (width_of(cut) <= available) return cut;
+    }
+    std::wstring dots(ellipsis);
+    while (!dots.empty() && width_of(dots) > available) dots.pop_back();
+    return dots;
+}
+
 void player_controls::set_caption(const std::wstring& text)
 {
     utility::scoped_lock hold(lock);
@@ -95,7 +110,11 @@ void player_controls::compact_caption()
                                        + layout.title_right_width);
     const int available = player->window_size().width - fixed;
     ::PathCompactPathW(dc, buffer, static_cast<UINT>(available));
-    display_text = buffer;
+    display_text = cut_to_width(buffer, static_cast<UINT>(available), [dc](const std::wstring& text) {
+        SIZE size = {};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<unsigned>(size.cx);
+    });
     caption_mesh = nullptr;
 }
 

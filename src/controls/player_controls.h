@@ -12,6 +12,7 @@
 #include "utility/critical_section.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -115,3 +116,11 @@ extern const wchar_t default_caption[];
 // separators where there are any, so that the beginning and the file name
 // stay.
 std::wstring fit_shortening_buffer(const std::wstring& text);
+
+// The shell's shortening stops at an ellipsis and the whole file name, which
+// can still be wider than the bar. Such a text loses its end instead: the
+// longest beginning that fits with "..." after it (a surrogate pair is never
+// split), or only as much of "..." as fits. A text that fits is returned as
+// it is.
+std::wstring cut_to_width(const std::wstring& text, unsigned available,
+                          const std::function<unsigned(const std::wstring&)>& width_of);

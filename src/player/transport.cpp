@@ -10,8 +10,11 @@
 namespace {
 
 // Asynchronous, so the message thread never waits for the window's thread,
-// which may be blocked in send_event waiting for this very handler.
-const UINT topmost_flags = SWP_ASYNCWINDOWPOS | SWP_NOSENDCHANGING | SWP_NOMOVE | SWP_NOSIZE;
+// which may be blocked in send_event waiting for this very handler. Without
+// activation: a clip that starts or ends while a dialogue of the window is
+// open must not take the keyboard from it (Wine hands it to the disabled
+// owner, and the dialogue can then neither be typed into nor closed).
+const UINT topmost_flags = SWP_ASYNCWINDOWPOS | SWP_NOSENDCHANGING | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
 void rearm_render_timer(HANDLE timer, std::int32_t rate)
 {

@@ -164,6 +164,52 @@ TEST_F(caption_text, a_text_longer_than_the_buffer_is_shown_with_its_file_name)
     }
 }
 
+TEST(caption_cut, a_text_too_wide_even_when_shortened_loses_its_end)
+{
+    // Ten pixels a character, five for each half of a surrogate pair.
+    auto width_of = [](const std::wstring& text) {
+        unsigned width = 0;
+        for (wchar_t c : text) width += IS_HIGH_SURROGATE(c) || IS_LOW_SURROGATE(c) ? 5 : 10;
+        return width;
+    };
+    const std::wstring pair = L"\xD840\xDC00"; // U+20000, a CJK ideograph beyond the basic plane
+    struct cut_case {
+        const char* name;
+        std::wstring text;
+        unsigned available;
+        std::wstring shown;
+    };
+    const cut_case cases[] = {
+        {"what fits stays", L"abcde", 50, L"abcde"},
+        {"the end goes for the ellipsis", L"abcdefgh", 60, L"abc..."},
+        {"the widest beginning that fits", L"abcdefgh", 69, L"abc..."},
+        {"a pair is not split", L"ab" + pair + L"cdef", 55, L"ab..."},
+        {"a whole pair is kept", L"ab" + pair + L"cdef", 60, L"ab" + pair + L"..."},
+        {"only the ellipsis fits", L"abcdefgh", 30, L"..."},
+        {"part of the ellipsis fits", L"abcdefgh", 25, L".."},
+        {"nothing fits", L"abcdefgh", 5, L""},
+    };
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.shown, cut_to_width(c.text, c.available, width_of));
+    }
+}
+
+TEST_F(caption_text, a_file_name_wider_than_the_bar_is_cut_at_its_end)
+{
+    // The shell keeps the whole file name, which alone is wider than the bar.
+    const std::wstring path = L"C:\\Videos\\" + std::wstring(120, L'n') + L".avi";
+    for (int width : {160, 300, 640}) {
+        SCOPED_TRACE(width);
+        player.size = {width, 200};
+        player_controls controls(&player, &owner);
+        controls.set_caption(path);
+        EXPECT_EQ(path, controls.caption_text);
+        EXPECT_LE(text_width(controls.display_text), width - 46) << narrow(controls.display_text);
+        EXPECT_TRUE(ends_with(controls.display_text, std::wstring(5, L'n') + L"...")) << narrow(controls.display_text);
+    }
+}
+
 // ---- The mesh ----
 
 // D3DX's builder made to fail, handing back a mesh of its own as it does so.

@@ -68,9 +68,10 @@ e2e_end() {
   local p
   for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${e2e_pids[@]}"; do wait "$p" 2>/dev/null; done
-  # The prefix copy is most of a scenario's 700 MB; the trace, logs and
-  # screenshots stay for a look afterwards.
+  # The prefix copy is most of a scenario's 700 MB, and media a scenario made
+  # for itself go too; the trace, logs and screenshots stay for a look afterwards.
   if [ -n "${e2e_dir:-}" ] && [ -d "$e2e_dir/prefix" ]; then rm -rf "$e2e_dir/prefix"; fi
+  if [ -n "${e2e_dir:-}" ] && [ -d "$e2e_dir/scratch" ]; then rm -rf "$e2e_dir/scratch"; fi
   exit $code
 }
 
@@ -100,7 +101,28 @@ e2e_wait_window() {
 e2e_focus() { xdotool windowfocus --sync "${1:-$e2e_window}" 2>/dev/null || true; }
 
 e2e_key() { e2e_focus; xdotool key --delay 50 "$@"; }
-e2e_type() { xdotool type --delay 20 "$1"; }
+# Types the text; an optional second argument is the delay between keys in ms.
+# xdotool types a character that no key carries by giving a spare key that
+# character for the length of the delay; Wine reads the keyboard map again
+# when told of the change and drops the character if the key has lost it by
+# then, so such characters go one at a time with time to spare.
+e2e_type() {
+  local text=$1 delay=${2:-20} run="" c i
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    if [[ $c == [[:ascii:]] ]]; then run+=$c; continue; fi
+    [ -z "$run" ] || xdotool type --delay "$delay" "$run"
+    run=""
+    xdotool type --delay 300 "$c"
+  done
+  [ -z "$run" ] || xdotool type --delay "$delay" "$run"
+}
+
+# A directory for media the scenario makes itself; removed when it ends.
+e2e_scratch() {
+  mkdir -p "$e2e_dir/scratch"
+  echo "$e2e_dir/scratch"
+}
 
 # Window geometry: sets e2e_x, e2e_y, e2e_w, e2e_h.
 e2e_geometry() {
@@ -177,14 +199,112 @@ e2e_close() {
   [ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code"
 }
 
-# Opens a medium through Ctrl+U and the Open URL dialogue, as a person would.
+# Opens a medium through Ctrl+U and the Open URL dialogue, as a person would;
+# an optional second argument is the typing delay.
 e2e_open_url() {
   e2e_key ctrl+u
   local dialog; dialog=$(e2e_wait_window "Dialog")
   e2e_focus "$dialog"
   # The edit field takes the keyboard once the dialogue has settled.
   sleep 0.4
-  e2e_type "$1"
+  e2e_type "$1" "${2:-20}"
   sleep 0.2
+  # What was typed, for a look when a load reports something unexpected.
+  e2e_typed=$((${e2e_typed:-0} + 1))
+  import -window "$dialog" "$e2e_dir/typed_$e2e_typed.png"
   xdotool key Return
+}
+
+# The window's title as X has it (UTF-8).
+e2e_window_name() { xdotool getwindowname "${1:-$e2e_window}"; }
+
+# Brings the title bar in with the pointer and waits for the fade.
+e2e_show_title_bar() {
+  e2e_geometry
+  e2e_move $((e2e_w / 2)) 4; sleep 0.2; e2e_move $((e2e_w / 2 + 2)) 5
+  sleep 0.8
+}
+
+# First and last column of the caption in a screenshot with the title bar
+# shown: its letters are the only pure black in the bar (the window buttons
+# are grey). Prints nothing when no letter is there.
+e2e_caption_columns() {
+  local w; w=$(identify -format %w "$1")
+  convert "$1" -crop "${w}x16+0+0" +repage -colorspace gray -depth 8 txt:- |
+    awk -F'[ ,:()]+' 'NR > 1 && $4 < 16 { if (first == "" || $1 < first) first = $1; if ($1 > last) last = $1 }
+                      END { if (first != "") print first, last }'
+}
+
+# Lines of the trace from line $1 to line $2.
+e2e_trace_between() { sed -n "$1,$2p" "$e2e_dir/trace.txt"; }
+
+# The lines loading reports an outcome with (the do_load failure line included).
+e2e_load_result='^(Success: .*|Partial success: .*|Failure: .*|Unknown error: [0-9a-f]+|unsigned __int64 __cdecl tolvik::do_load\(void\) [0-9a-f]+)$'
+
+# Waits until the player has the title; fails with what it has instead.
+e2e_expect_window_name() {
+  local want=$1 i=0 have=""
+  while :; do
+    have=$(e2e_window_name)
+    [ "$have" = "$want" ] && return 0
+    i=$((i + 1)); [ $i -lt 40 ] || e2e_fail "the window title is '$have', not '$want'"
+    sleep 0.05
+  done
+}
+
+# Opens an input that cannot be played and follows it to its end: the load
+# reports exactly the given line and the state becomes stopped; "play" then
+# runs the empty graph, which completes at once, and the ending reloads the
+# entry with the same line and leaves the player stopped. The window title is
+# the input's last component. e2e_open_failing INPUT LINE TITLE [TYPING DELAY]
+e2e_open_failing() {
+  local input=$1 line=$2 title=$3 n at load stopped outcome
+  n=$(e2e_trace_lines)
+  e2e_open_url "$input" "${4:-20}"
+  # Each open is traced as "sending unload" (the last one is stopped) before its own load.
+  at=$(e2e_wait_trace_match '^sent unload \(404\)$|^posting load \(400\)$' 20 "$n")
+  load=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$at")
+  stopped=$(e2e_wait_trace_match '^new state: stopped$' 20 "$load")
+  outcome=$(e2e_trace_between "$load" "$stopped" | grep -E -- "$e2e_load_result" || true)
+  [ "$outcome" = "$line" ] || e2e_fail "loading '$input' reported '$outcome', not '$line'"
+  at=$(e2e_wait_trace_match '^new state: playing$' 20 "$stopped")
+  load=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$at")
+  stopped=$(e2e_wait_trace_match '^new state: stopped$' 20 "$load")
+  outcome=$(e2e_trace_between "$load" "$stopped" | grep -E -- "$e2e_load_result" || true)
+  [ "$outcome" = "$line" ] || e2e_fail "reloading '$input' reported '$outcome', not '$line'"
+  kill -0 "$e2e_player_pid" 2>/dev/null || e2e_fail "the player died on '$input'"
+  e2e_expect_window_name "$title"
+}
+
+# Opens an input that must play: no outcome line between its load and
+# "new state: stopped", then "new state: playing", and the title is the
+# input's last component. e2e_open_playing INPUT TITLE [TYPING DELAY]
+e2e_open_playing() {
+  local input=$1 title=$2 n at load stopped outcome
+  n=$(e2e_trace_lines)
+  e2e_open_url "$input" "${3:-20}"
+  at=$(e2e_wait_trace_match '^sent unload \(404\)$|^posting load \(400\)$' 20 "$n")
+  load=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$at")
+  stopped=$(e2e_wait_trace_match '^new state: stopped$' 20 "$load")
+  outcome=$(e2e_trace_between "$load" "$stopped" | grep -E -- "$e2e_load_result" || true)
+  [ -z "$outcome" ] || e2e_fail "loading '$input' reported '$outcome'"
+  e2e_wait_trace "new state: playing" 20 "$stopped"
+  e2e_expect_window_name "$title"
+}
+
+# The caption is drawn and fits between the title bar's fixed parts: centred,
+# it may take the window's width less 46 pixels (a pixel of rounding either
+# side), so a text too long for the bar shows shortened. No caption build has
+# failed so far. Saves the screenshot under the given name.
+e2e_expect_caption_fits() {
+  local shot columns first last
+  e2e_show_title_bar
+  shot=$(e2e_screenshot "$1")
+  columns=$(e2e_caption_columns "$shot")
+  [ -n "$columns" ] || e2e_fail "no caption in the title bar ($shot)"
+  read -r first last <<<"$columns"
+  [ "$first" -ge 22 ] && [ "$last" -le $((e2e_w - 23)) ] ||
+    e2e_fail "the caption spans columns $first to $last of $e2e_w ($shot)"
+  ! grep -q '^void __cdecl player_controls::render(void) ' "$e2e_dir/trace.txt" ||
+    e2e_fail "drawing the caption failed: $(grep '^void __cdecl player_controls::render(void) ' "$e2e_dir/trace.txt" | head -n 1)"
 }

@@ -32,7 +32,13 @@ ff -f lavfi -i "color=c=0x20c040:s=640x360:r=25:d=20,pad=640:480:0:60:black" \
 ff -f lavfi -i "sine=f=440:d=1" -c:a pcm_s16le audio_only.wav
 # Not media: random bytes with a media extension.
 head -c 65536 /dev/urandom > not_media.avi
+head -c 65536 /dev/urandom > not_media.mp4
 # Truncated: the first 4 KiB of a real clip.
 head -c 4096 clip_640x480_25.avi > truncated.avi
+# Truncated MP4: the index (moov) is written last, so the first half has the
+# header and part of the data but no index.
+ff -f lavfi -i "color=c=0x2080ff:s=320x240:r=25:d=2" -c:v mpeg4 -q:v 5 whole.mp4
+head -c $(( $(stat -c %s whole.mp4) / 2 )) whole.mp4 > truncated.mp4
+rm whole.mp4
 # Zero length.
 : > empty.avi
