@@ -207,12 +207,25 @@ e2e_open_url() {
   e2e_focus "$dialog"
   # The edit field takes the keyboard once the dialogue has settled.
   sleep 0.4
-  e2e_type "$1" "${2:-20}"
-  sleep 0.2
-  # What was typed, for a look when a load reports something unexpected.
-  e2e_typed=$((${e2e_typed:-0} + 1))
-  import -window "$dialog" "$e2e_dir/typed_$e2e_typed.png"
+  local try
+  for try in 1 2 3; do
+    e2e_type "$1" "${2:-20}"
+    sleep 0.2
+    # What was typed, for a look when a load reports something unexpected.
+    e2e_typed=$((${e2e_typed:-0} + 1))
+    import -window "$dialog" "$e2e_dir/typed_$e2e_typed.png"
+    # On a busy machine the field may not have had the keyboard yet: when
+    # no letter shows in it (right of the caret), click into it and type again.
+    [ "$(e2e_dark_pixels "$e2e_dir/typed_$e2e_typed.png" 270x12+80+76)" -gt 10 ] && break
+    xdotool mousemove --window "$dialog" 200 82 click 1
+    sleep 0.3
+  done
   xdotool key Return
+}
+
+# Dark pixels (under 30 % grey) in a region WxH+X+Y of a picture.
+e2e_dark_pixels() {
+  convert "$1" -crop "$2" +repage -colorspace gray -threshold 30% -negate -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
 # The window's title as X has it (UTF-8).
