@@ -7,6 +7,7 @@
 #   run_one.sh memory NAME CLIP MINUTES
 #                                 CLIP in tolvik.exe on Repeat Track for MINUTES,
 #                                 its resident memory sampled every 30 s
+#   run_one.sh cycles NAME CLIP N bare_graph_player.exe --cycles N CLIP
 #   run_one.sh text_mesh NAME     bench_text_mesh.exe
 #   run_one.sh trace_cost NAME    bench_trace_cost.exe
 #
@@ -126,6 +127,11 @@ case $kind in
       sleep 30
     done
     e2e_close
+    ;;
+  cycles)
+    start_watched cycles "$TOLVIK_BUILD/tools/bare_graph_player.exe" --cycles "$minutes" "$(e2e_winpath "$arg")"
+    e2e_wait_exit 600
+    [ "$e2e_exit_code" = 0 ] || e2e_fail "bare_graph_player --cycles exit code $e2e_exit_code"
     ;;
   idle)
     start_player

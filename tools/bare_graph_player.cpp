@@ -3,6 +3,7 @@
 // Run, and wait for the end of the stream.
 //
 //   bare_graph_player FILE
+//   bare_graph_player --cycles N FILE
 //
 // Writes "bare graph: open", "bare graph: running" and "bare graph: complete"
 // to the debugger output (the open line just before RenderFile), so a script
@@ -10,13 +11,19 @@
 // position on standard output. Exits with 0 once EC_COMPLETE has come, 1 on
 // a failed call, 2 on a bad command line, 3 when the clip did not end within
 // twice its length plus 30 seconds.
+//
+// With --cycles it builds the graph for FILE, pauses it for a moment, stops
+// and releases it N times, and prints the process's working set and page-file
+// use every 10 cycles: what building graphs costs in memory without the player.
 #include "utility/com_error.h"
 #include "utility/com_ptr.h"
 #include "utility/scope_guard.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -95,18 +102,48 @@ int play(const wchar_t* file)
     return completed ? 0 : 3;
 }
 
+int cycle(const wchar_t* file, long cycles)
+{
+    for (long i = 0; i <= cycles; ++i) {
+        IGraphBuilderPtr graph;
+        utility::com_check(::CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                              reinterpret_cast<void**>(&graph)));
+        utility::com_check(graph->RenderFile(file, nullptr));
+        IMediaControlPtr control;
+        utility::com_check(graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&control)));
+        utility::com_check(control->Pause());
+        ::Sleep(50);
+        utility::com_check(control->Stop());
+        control = nullptr;
+        IGraphBuilder* last = graph.Detach();
+        const ULONG left = last->Release();
+        if (left != 0) std::printf("cycle %ld: %lu references left on the graph\n", i, left);
+        if (i % 10 == 0) {
+            PROCESS_MEMORY_COUNTERS counters = {};
+            counters.cb = sizeof counters;
+            ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+            std::printf("cycle %ld working set %.1f MiB page file %.1f MiB\n", i,
+                        counters.WorkingSetSize / 1048576.0, counters.PagefileUsage / 1048576.0);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: bare_graph_player FILE\n");
+    const bool cycling = argc == 4 && std::wcscmp(argv[1], L"--cycles") == 0;
+    const long cycles = cycling ? std::wcstol(argv[2], nullptr, 10) : 0;
+    if (!(argc == 2 || (cycling && cycles > 0))) {
+        std::fprintf(stderr, "usage: bare_graph_player [--cycles N] FILE\n");
         return 2;
     }
     if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
     utility::scope_guard uninitialise(::CoUninitialize);
     try {
-        const int code = play(argv[1]);
+        const int code = cycling ? cycle(argv[3], cycles) : play(argv[1]);
         std::fflush(stdout);
         return code;
     } catch (const _com_error& e) {
