@@ -10,7 +10,9 @@ function(tolvik_stress_test name program filter repeat)
   endif()
   add_test(NAME stress.${name}
     COMMAND ${program} --gtest_filter=${filter} --gtest_repeat=${count} --gtest_brief=1)
-  set_tests_properties(stress.${name} PROPERTIES LABELS stress TIMEOUT 900)
+  # Alone: they flood the debugger output, which every process writes through
+  # one session-wide buffer while a test (or the reader tool) listens to it.
+  set_tests_properties(stress.${name} PROPERTIES LABELS stress TIMEOUT 900 RUN_SERIAL TRUE)
 endfunction()
 
 # About 0.2 s a pass.
