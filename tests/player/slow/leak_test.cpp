@@ -1,0 +1,453 @@
+// A thousand short clips opened, played to their first frame, stopped and
+// closed, a hundred of them with the device replaced while they play. What
+// the process holds afterwards must be what it held after the first hundred,
+// and every COM object the player made must be gone when it lets it go.
+#include "process_counters.h"
+
+#include "player/tolvik.h"
+#include "render/private_messages.h"
+#include "utility/com_ptr.h"
+
+#include "support/d3d_device.h"
+#include "support/player_harness.h"
+#include "support/test_media.h"
+
+#include <ole2.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <thread>
+#include <memory>
+#include <string>
+
+using leak_test::process_counters;
+using leak_test::read_process_counters;
+using test_support::media_path;
+using test_support::player_harness;
+
+namespace {
+
+// First use loads DLLs and fills caches: the start is measured after this.
+const int warm_up_cycles = 5;
+const int cycles = 1000;
+const int replacement_every = 10;
+const int early_point = 100;
+const int late_cycles = cycles - early_point;
+
+ULONG reference_count(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}
+
+void pump_queue()
+{
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+// What the render thread asks of the window's thread, handled at once.
+void request(tolvik& p, UINT message)
+{
+    ::PostMessageW(p.main_window.get_handle(), message, 0, 0);
+    pump_queue();
+}
+
+// The presenter sets the frame event after it has copied a frame.
+bool wait_for_frame(tolvik& p, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        const DWORD woken =
+            ::MsgWaitForMultipleObjects(1, &p.render_event, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0) return true;
+        pump_queue();
+    }
+}
+
+// A count of cycles in which something was wrong, and the first of them.
+struct tally {
+    int count = 0;
+    int first = 0;
+    unsigned long first_value = 0;
+    void note(int cycle, unsigned long value)
+    {
+        if (count++ == 0) {
+            first = cycle;
+            first_value = value;
+        }
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const tally& t)
+{
+    if (t.count == 0) return out << "none";
+    return out << t.count << " cycles, the first " << t.first << " (" << t.first_value << ")";
+}
+
+// Ends the process with the step it was at when no step has begun for a
+// minute: a deadlock in the platform would otherwise hold the test until
+// its time-out and leave no word of where it stood. (The fault report of
+// the randomized tests cannot serve: Wine's own code takes and handles
+// access violations while loading.)
+class watchdog {
+public:
+    watchdog() : thread([this] { watch(); }) {}
+    ~watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        woken.notify_all();
+        thread.join();
+    }
+    void step(const char* what, int cycle)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        std::snprintf(current, sizeof current, "cycle %d: %s", cycle, what);
+        ++progress;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            const unsigned long seen = progress;
+            if (woken.wait_for(hold, std::chrono::minutes(1), [&] { return stopping || progress != seen; })) {
+                if (stopping) return;
+                continue;
+            }
+            std::fprintf(stderr, "HANG: no progress for a minute at %s\n", current);
+            std::fflush(stderr);
+            ::TerminateProcess(::GetCurrentProcess(), 3);
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable woken;
+    bool stopping = false;
+    unsigned long progress = 0;
+    char current[128] = "start";
+    std::thread thread;
+};
+
+class leak_run {
+public:
+    leak_run()
+        : ole(SUCCEEDED(::OleInitialize(nullptr))), harness(new player_harness),
+          clips{media_path(L"short_a.avi"), media_path(L"short_b.avi"), media_path(L"short_c.avi")}
+    {
+        // The message loop makes this event; the harness runs none.
+        p().render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    }
+    ~leak_run()
+    {
+        HANDLE frame_event = harness ? p().render_event : nullptr;
+        harness.reset();
+        if (frame_event != nullptr) ::CloseHandle(frame_event);
+        if (ole) ::OleUninitialize();
+    }
+
+    tolvik& p() { return harness->player(); }
+
+    // Load, play to the first presented frame and draw it, replace the
+    // device if asked (and draw once on the new one), stop, unload.
+    void cycle(int number, bool replace)
+    {
+        tolvik& player = p();
+        report.step("load", number);
+        player.add_file(clips[(number + 3 * warm_up_cycles) % 3]);
+        player.send_event(player_event::load);
+        ASSERT_EQ(player_state::stopped, static_cast<player_state>(player.state)) << "cycle " << number;
+        ASSERT_TRUE(player.has_video) << "cycle " << number;
+
+        report.step("play", number);
+        ::ResetEvent(player.render_event);
+        player.send_event(player_event::play);
+        ASSERT_EQ(player_state::playing, static_cast<player_state>(player.state)) << "cycle " << number;
+        if (wait_for_frame(player, std::chrono::seconds(5))) ++frames;
+        else missed_frames.note(number, 0);
+        request(player, msg_check_device);
+        request(player, msg_render);
+
+        if (replace) {
+            report.step("device replacement", number);
+            IDirect3DDevice9* old = player.device;
+            request(player, msg_reset_device);
+            if (player.device.GetInterfacePtr() == old || !player.device) kept_devices.note(number, 0);
+            // Windows' renderer takes the new device and goes on; Wine's
+            // keeps presenting on the old one, and no frame reaches the
+            // player until the next load.
+            ::ResetEvent(player.render_event);
+            if (wait_for_frame(player, std::chrono::milliseconds(100))) ++frames_after_replacement;
+            request(player, msg_render);
+            ++replacements;
+        }
+
+        report.step("stop", number);
+        player.send_event(player_event::stop);
+        ASSERT_EQ(player_state::stopped, static_cast<player_state>(player.state)) << "cycle " << number;
+
+        // Held across the unload, as Wine's conformance tests do: the last
+        // Release must then report 0. The renderer holds the presenter
+        // until it goes, so it is let go first.
+        report.step("unload", number);
+        IUnknown* presenter = player.surface_allocator;
+        IUnknown* renderer = player.vmr;
+        presenter->AddRef();
+        renderer->AddRef();
+        player.send_event(player_event::unload);
+        ASSERT_EQ(player_state::unloaded, static_cast<player_state>(player.state)) << "cycle " << number;
+        if (const ULONG left = renderer->Release()) renderers_left.note(number, left);
+        if (const ULONG left = presenter->Release()) presenters_left.note(number, left);
+        player.clear_playlist();
+
+        // Every device holds its Direct3D object, and every resource its
+        // device: a replaced device that lives on, or a texture or buffer
+        // made again and not let go, shows here.
+        if (!references_taken) return;
+        if (const ULONG n = reference_count(player.graph); n != graph_references) graph_changed.note(number, n);
+        if (const ULONG n = reference_count(player.direct3d); n != direct3d_references) direct3d_changed.note(number, n);
+        if (const ULONG n = reference_count(player.device); n != device_references) device_changed.note(number, n);
+    }
+
+    // What the player holds of the graph and the Direct3D objects while
+    // nothing is loaded; every later unload must come back to it.
+    void take_references()
+    {
+        graph_references = reference_count(p().graph);
+        direct3d_references = reference_count(p().direct3d);
+        device_references = reference_count(p().device);
+        references_taken = true;
+    }
+
+    // Shuts the player down holding the graph, the device and the Direct3D
+    // object, and gives back what their last Release returned.
+    void shut_down(ULONG& graph_left, ULONG& device_left, ULONG& direct3d_left)
+    {
+        report.step("shutdown", 0);
+        IUnknown* graph = p().graph;
+        IUnknown* device = p().device;
+        IUnknown* direct3d = p().direct3d;
+        graph->AddRef();
+        device->AddRef();
+        direct3d->AddRef();
+        HANDLE frame_event = p().render_event;
+        harness.reset();
+        ::CloseHandle(frame_event);
+        graph_left = graph->Release();
+        device_left = device->Release();
+        direct3d_left = direct3d->Release();
+    }
+
+    watchdog report;
+    bool ole;
+    std::unique_ptr<player_harness> harness;
+    std::wstring clips[3];
+
+    int frames = 0;
+    int frames_after_replacement = 0;
+    int replacements = 0;
+    tally missed_frames, kept_devices, presenters_left, renderers_left, graph_changed, direct3d_changed, device_changed;
+    bool references_taken = false;
+    ULONG graph_references = 0, direct3d_references = 0, device_references = 0;
+};
+
+// What the platform leaves behind, on its own, for what one cycle makes it
+// do: measured in this process before the player starts, so that the run's
+// bounds hold on Windows (where both figures are 0) and under Wine alike.
+struct platform_leftovers {
+    // Registry keys left open by a bare graph that renders the clip into a
+    // VMR-9 and is released (the player opens no registry keys itself).
+    double keys_per_graph = 0;
+    // Window DCs and regions kept for a thread that drew on a device once
+    // and ended (every load starts a new streaming thread that draws).
+    double window_dcs_per_thread = 0;
+};
+
+long long left_out(const leak_test::counter& c) { return c.total - c.bounded; }
+
+void render_bare_graph(const std::wstring& clip)
+{
+    IGraphBuilderPtr graph;
+    ASSERT_EQ(S_OK, graph.CreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER));
+    IBaseFilterPtr renderer;
+    ASSERT_EQ(S_OK, renderer.CreateInstance(CLSID_VideoMixingRenderer9, nullptr, CLSCTX_INPROC_SERVER));
+    ASSERT_EQ(S_OK, graph->AddFilter(renderer, L"Video Mixing Renderer 9"));
+    const HRESULT rendered = graph->RenderFile(clip.c_str(), nullptr);
+    ASSERT_TRUE(SUCCEEDED(rendered)) << std::hex << rendered;
+    renderer = nullptr;
+    EXPECT_EQ(0u, graph.Detach()->Release());
+}
+
+void measure_platform_leftovers(const std::wstring& clip, platform_leftovers& found)
+{
+    const int samples = 10;
+    render_bare_graph(clip);  // the first one loads the filters' DLLs
+    if (::testing::Test::HasFatalFailure()) return;
+    const long long keys_before = left_out(read_process_counters().handles);
+    for (int i = 0; i < samples; ++i) {
+        render_bare_graph(clip);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    found.keys_per_graph = double(left_out(read_process_counters().handles) - keys_before) / samples;
+
+    test_support::d3d_device d3d;
+    IDirect3DSurface9Ptr source, target;
+    ASSERT_EQ(S_OK, d3d.device->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &source, nullptr));
+    ASSERT_EQ(S_OK,
+              d3d.device->CreateRenderTarget(64, 64, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr));
+    const long long dcs_before = left_out(read_process_counters().gdi_objects);
+    for (int i = 0; i < samples; ++i) {
+        HRESULT copied = E_FAIL;
+        std::thread([&] { copied = d3d.device->StretchRect(source, nullptr, target, nullptr, D3DTEXF_NONE); }).join();
+        ASSERT_EQ(S_OK, copied);
+    }
+    found.window_dcs_per_thread = double(left_out(read_process_counters().gdi_objects) - dcs_before) / samples;
+    source = nullptr;
+    target = nullptr;
+    EXPECT_EQ(0u, d3d.release());
+}
+
+// The bounds, from the growth over the last 900 cycles. Measured under
+// Wine 8 here: handles, GDI and USER objects and the player's C++ heap did
+// not change at all; private bytes did not change in cycles without a
+// replacement and grew 256 to 320 KB in each cycle with one (see below).
+//
+// Handles, GDI and USER objects: a few for objects the platform makes once,
+// late (a thread-pool worker, an event); a leak of one per cycle gives 900,
+// one per replacement 90.
+const long long object_slack = 8;
+// What the bounded figures leave out is held to what the platform leaves on
+// its own (`platform_leftovers`): one graph's registry keys and one
+// thread's window DCs per cycle, and one set more per replacement. Under
+// Wine a cycle left 36 keys and 2 DCs here, as the bare graph and thread
+// do, and a cycle with a replacement 72 and 4: the renderer goes on with
+// the released device (see below), while a device replaced with nothing
+// loaded leaves nothing.
+// The C++ heap: one small block lost per replacement is 90 blocks.
+const long long heap_byte_slack = 1024;
+const long long heap_block_slack = 8;
+// Private bytes in the 810 cycles without a replacement: the heaps grow in
+// steps of 64 KB, so this is 16 steps, 1.3 KB a cycle; one lost frame of
+// the 160 x 120 clip a cycle (28.8 KB in YV12, 75 KB as a texture) is
+// 23 MB or more.
+const long long private_slack_without_replacement = 1024 * 1024;
+// Private bytes in a cycle with a replacement: there Wine releases the
+// replaced device late, in the unload, on the player's message thread,
+// and spends 256 to 320 KB doing so (one GL context for each streaming
+// thread that used it, nine to ten here). A device replaced while nothing
+// plays, which the core releases at once, costs nothing; neither does the
+// same replacement in a bare graph whose old device sits on a window of its
+// own. Lost Direct3D objects show in the reference counts instead.
+const long long private_slack_per_replacement = 512 * 1024;
+
+void print_growth(const char* name, const leak_test::counter& early, const leak_test::counter& end)
+{
+    std::cout << "  " << name << ": " << end.bounded - early.bounded;
+    if (end.total != end.bounded) std::cout << " (" << end.total - early.total << " with " << end.left_out << ")";
+    std::cout << "\n";
+}
+
+TEST(leak, a_thousand_clips_and_a_hundred_device_replacements_leave_nothing_behind)
+{
+    leak_run run;
+    platform_leftovers leftovers;
+    measure_platform_leftovers(run.clips[0], leftovers);
+    if (HasFatalFailure()) return;
+    std::cout << "the platform alone: " << leftovers.keys_per_graph << " registry keys per bare graph, "
+              << leftovers.window_dcs_per_thread << " window DCs and regions per drawing thread\n";
+    for (int i = 0; i < warm_up_cycles; ++i) {
+        run.cycle(i - warm_up_cycles, i == warm_up_cycles - 1);
+        if (HasFatalFailure()) return;
+    }
+    run.take_references();
+    run.frames = run.frames_after_replacement = run.replacements = 0;
+
+    const auto began = std::chrono::steady_clock::now();
+    const process_counters start = read_process_counters();
+    std::cout << "sources:\n";
+    describe_sources(std::cout, start);
+    std::cout << "start: " << start << std::endl;
+    process_counters early;
+    long long private_growth_plain = 0, private_growth_replacing = 0;
+    for (int i = 1; i <= cycles; ++i) {
+        const bool replace = i % replacement_every == 0;
+        const long long before = leak_test::read_private_bytes().bounded;
+        run.cycle(i, replace);
+        if (HasFatalFailure()) return;
+        if (i > early_point) {
+            const long long growth = leak_test::read_private_bytes().bounded - before;
+            (replace ? private_growth_replacing : private_growth_plain) += growth;
+        }
+        if (i % 100 == 0) {
+            const process_counters now = read_process_counters();
+            if (i == early_point) early = now;
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            std::cout << "after " << i << " (" << seconds << " s): " << now << std::endl;
+        }
+    }
+    const process_counters end = read_process_counters();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const int late_replacements = (cycles - early_point) / replacement_every;
+    const int late_plain = late_cycles - late_replacements;
+    std::cout << cycles << " cycles with " << run.replacements << " replacements in " << seconds << " s; "
+              << run.frames << " first frames presented, " << run.frames_after_replacement
+              << " frames after a replacement\n"
+              << "growth over the last " << late_cycles << " cycles:\n";
+    print_growth("handles", early.handles, end.handles);
+    print_growth("GDI objects", early.gdi_objects, end.gdi_objects);
+    print_growth("USER objects", early.user_objects, end.user_objects);
+    std::cout << "  private bytes: " << end.private_bytes.total - early.private_bytes.total << ", of which "
+              << private_growth_plain << " in the " << late_plain << " cycles without a replacement and "
+              << private_growth_replacing << " in the " << late_replacements << " with one\n"
+              << "  pagefile bytes: " << end.pagefile_bytes - early.pagefile_bytes << "\n"
+              << "  C++ heap: " << end.heap_bytes - early.heap_bytes << " bytes, "
+              << end.heap_blocks - early.heap_blocks << " blocks" << std::endl;
+
+    EXPECT_EQ(cycles, run.frames) << "cycles without a frame: " << run.missed_frames;
+    EXPECT_EQ(cycles / replacement_every, run.replacements);
+    EXPECT_EQ(0, run.kept_devices.count) << "replacements that kept the device: " << run.kept_devices;
+    EXPECT_EQ(0, run.renderers_left.count) << "renderers alive after unloading: " << run.renderers_left;
+    EXPECT_EQ(0, run.presenters_left.count) << "presenters alive after unloading: " << run.presenters_left;
+    EXPECT_EQ(0, run.graph_changed.count) << "graph references changed from " << run.graph_references << ": "
+                                          << run.graph_changed;
+    EXPECT_EQ(0, run.direct3d_changed.count) << "Direct3D references changed from " << run.direct3d_references
+                                             << ": " << run.direct3d_changed;
+    EXPECT_EQ(0, run.device_changed.count) << "device references changed from " << run.device_references << ": "
+                                           << run.device_changed;
+
+    EXPECT_LE(end.handles.bounded, early.handles.bounded + object_slack);
+    EXPECT_LE(end.gdi_objects.bounded, early.gdi_objects.bounded + object_slack);
+    EXPECT_LE(end.user_objects.bounded, early.user_objects.bounded + object_slack);
+    const double platform_sets = late_cycles + late_replacements;
+    EXPECT_LE(left_out(end.handles) - left_out(early.handles),
+              platform_sets * leftovers.keys_per_graph + object_slack);
+    EXPECT_LE(left_out(end.gdi_objects) - left_out(early.gdi_objects),
+              platform_sets * leftovers.window_dcs_per_thread + object_slack);
+    EXPECT_LE(end.heap_bytes, early.heap_bytes + heap_byte_slack);
+    EXPECT_LE(end.heap_blocks, early.heap_blocks + heap_block_slack);
+    EXPECT_LE(private_growth_plain, private_slack_without_replacement);
+    EXPECT_LE(private_growth_replacing, private_slack_per_replacement * late_replacements);
+
+    ULONG graph_left = 1, device_left = 1, direct3d_left = 1;
+    run.shut_down(graph_left, device_left, direct3d_left);
+    EXPECT_EQ(0u, graph_left);
+    EXPECT_EQ(0u, device_left);
+    EXPECT_EQ(0u, direct3d_left);
+}
+
+} // namespace
