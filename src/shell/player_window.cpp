@@ -7,6 +7,7 @@
 #include "resource.h"
 #include "shell/cursor_visibility.h"
 #include "shell/drop_target.h"
+#include "shell/shell_messages.h"
 #include "shell/window_geometry.h"
 #include "utility/com_error.h"
 #include "utility/scope_guard.h"
@@ -148,6 +149,8 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case msg_render: player->render(); break;
         case msg_destroy_device: player->destroy_device(); break;
         case msg_release_direct3d: player->release_direct3d(); break;
+        // A refit that another thread could not finish without waiting.
+        case msg_refit_window: player->refit_window(); return 0;
         default: break;
         }
     } catch (_com_error& e) {

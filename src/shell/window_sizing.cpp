@@ -4,6 +4,7 @@
 
 #include "controls/player_controls.h"
 #include "render/player_scene.h"
+#include "shell/shell_messages.h"
 #include "shell/sizing_rules.h"
 #include "utility/scoped_lock.h"
 
@@ -44,11 +45,19 @@ void tolvik::refit_window()
     utility::scoped_lock hold(size_lock);
     if (full_screen) {
         // Leaving full screen later shows the video at its native size.
-        WINDOWPLACEMENT placement = {};
-        placement.length = sizeof(placement);
-        if (::GetWindowPlacement(main_window.get_handle(), &placement)) {
-            placement.rcNormalPosition = sizing::restored_rectangle(placement.rcNormalPosition, video_size);
-            ::SetWindowPlacement(main_window.get_handle(), &placement);
+        HWND window = main_window.get_handle();
+        if (::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId()) {
+            // Writing another thread's window placement waits for that
+            // thread, which may itself wait for a lock held here (a load, a
+            // frame of a new size): the window's thread writes it instead.
+            ::PostMessageW(window, msg_refit_window, 0, 0);
+        } else {
+            WINDOWPLACEMENT placement = {};
+            placement.length = sizeof(placement);
+            if (::GetWindowPlacement(window, &placement)) {
+                placement.rcNormalPosition = sizing::restored_rectangle(placement.rcNormalPosition, video_size);
+                ::SetWindowPlacement(window, &placement);
+            }
         }
     } else {
         fit_window_to_video();

@@ -177,11 +177,18 @@ TEST(presenter_playback, the_frames_of_a_clip_reach_the_texture)
 }
 
 // A wide frame on the streaming thread resizes the player's video while the
-// window's thread is busy elsewhere: the refit must not wait for it.
-TEST(presenter_with_player, a_wide_frame_sets_the_video_size_without_the_window_thread)
+// window's thread is busy elsewhere: the refit must not wait for it, in a
+// window or in full screen (where it moves the restore rectangle).
+void present_a_wide_frame_while_the_window_thread_waits(bool full_screen)
 {
     player_harness harness;
     tolvik& player = harness.player();
+    HWND window = player.main_window.get_handle();
+    if (full_screen) {
+        ::SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        harness.pump(std::chrono::milliseconds(50));
+        ASSERT_TRUE(player.full_screen);
+    }
     {
         utility::scoped_lock hold(player.size_lock);
         player.video_size = {720, 576};
@@ -213,6 +220,9 @@ TEST(presenter_with_player, a_wide_frame_sets_the_video_size_without_the_window_
         });
         // This thread owns the window and pumps nothing while it waits.
         EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, 5000));
+        // A refit that did wait for this thread is answered now, so that a
+        // failure ends the test instead of hanging it.
+        while (::WaitForSingleObject(done, 0) != WAIT_OBJECT_0) harness.pump(std::chrono::milliseconds(10));
         streaming.join();
         ::CloseHandle(done);
         EXPECT_EQ(S_OK, result);
@@ -227,6 +237,22 @@ TEST(presenter_with_player, a_wide_frame_sets_the_video_size_without_the_window_
     EXPECT_EQ(0, notify.references);
     ::CloseHandle(player.render_event);
     player.render_event = nullptr;
+    if (full_screen) {
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        ASSERT_TRUE(::GetWindowPlacement(window, &placement));
+        EXPECT_EQ(1024, placement.rcNormalPosition.right - placement.rcNormalPosition.left);
+        EXPECT_EQ(576, placement.rcNormalPosition.bottom - placement.rcNormalPosition.top);
+        EXPECT_TRUE(::IsZoomed(window));
+    }
+}
+
+TEST(presenter_with_player, a_wide_frame_sets_the_video_size_without_the_window_thread)
+{
+    for (const bool full_screen : {false, true}) {
+        SCOPED_TRACE(full_screen ? "full screen" : "windowed");
+        present_a_wide_frame_while_the_window_thread_waits(full_screen);
+    }
 }
 
 } // namespace
