@@ -52,7 +52,16 @@ TEST(command_storm, ten_thousand_commands_from_another_thread_drain_without_dead
     storm.join();
 
     // A send queued behind the storm returns once everything before it ran.
-    p.send_event(player_event::rwnd);
+    // It is made from another thread, so that this one goes on serving the
+    // window while the queue drains (a reload may wait for the window).
+    std::atomic<bool> drained(false);
+    std::thread sender([&] {
+        p.send_event(player_event::rwnd);
+        drained = true;
+    });
+    while (!drained)
+        harness.pump(std::chrono::milliseconds(20));
+    sender.join();
     const player_state end = p.state;
     EXPECT_TRUE(end == player_state::stopped || end == player_state::paused || end == player_state::playing)
         << state_name(end);

@@ -53,15 +53,34 @@ bool graph_registered()
 
 TEST(loading, a_clip_that_renders_completely_leaves_no_result_line)
 {
-    debug_capture capture;
     player_harness harness;
     tolvik& p = harness.player();
-    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
-    std::vector<std::string> lines = capture.lines();
-    int load = find_line(lines, "unsigned __int64 __cdecl tolvik::do_load(void)");
-    ASSERT_GE(load, 0);
-    int loaded = find_line(lines, "new state: stopped", load);
-    ASSERT_GT(loaded, load);
+    // Under Wine the audio renderer now and then cannot be made while other
+    // processes open the audio device at the same moment: that load renders
+    // partially and says so. What is checked is a load that rendered whole,
+    // which one of a few tries gives.
+    std::vector<std::string> lines;
+    int load = -1, loaded = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            p.send_event(player_event::unload);
+            ASSERT_EQ(player_state::unloaded, static_cast<player_state>(p.state));
+            p.clear_playlist();
+        }
+        debug_capture capture;
+        ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+        lines = capture.lines();
+        load = find_line(lines, "unsigned __int64 __cdecl tolvik::do_load(void)");
+        ASSERT_GE(load, 0);
+        loaded = find_line(lines, "new state: stopped", load);
+        ASSERT_GT(loaded, load);
+        bool partial = false;
+        for (int i = load + 1; i < loaded; ++i)
+            if (lines[i] == "Partial success: Some of the streams in this movie are in an unsupported format.")
+                partial = true;
+        // With the picture there, what went missing is the sound.
+        if (!partial || !p.has_video) break;
+    }
     // Other threads may trace in between, but no result of RenderFile does.
     for (int i = load + 1; i < loaded; ++i)
         for (const char* prefix : {"Success:", "Partial success:", "Failure:", "Unknown error:", "unsigned __int64"})
