@@ -23,7 +23,23 @@ if(TARGET utility_tests)
   tolvik_utility_test_setup(utility_tests)
 endif()
 
-# Tests that take Wine half a minute or more each (complete crash dumps).
+# Tests that listen to the session's debugger output. They run alone: every
+# process writes its trace through that one buffer, and a writer that meets
+# a listener as it leaves waits seconds for each line.
+file(GLOB listening_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/listening/*_test.cpp)
+if(listening_sources)
+  add_executable(utility_listening_tests ${listening_sources} $<TARGET_OBJECTS:tolvik_resources>)
+  target_link_libraries(utility_listening_tests PRIVATE test_support GTest::gtest_main)
+  add_dependencies(utility_listening_tests test_media)
+  tolvik_utility_test_setup(utility_listening_tests)
+  gtest_discover_tests(utility_listening_tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS unit TIMEOUT 300 RUN_SERIAL TRUE)
+endif()
+
+# Tests that take Wine half a minute or more each (complete crash dumps);
+# they listen to the debugger output too.
 file(GLOB slow_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/slow/*_test.cpp)
 if(slow_sources)
   add_executable(utility_slow_tests ${slow_sources} $<TARGET_OBJECTS:tolvik_resources>)
@@ -32,5 +48,5 @@ if(slow_sources)
   gtest_discover_tests(utility_slow_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS slow TIMEOUT 900)
+    PROPERTIES LABELS slow TIMEOUT 900 RUN_SERIAL TRUE)
 endif()
