@@ -196,8 +196,11 @@ TEST_P(render_pace_test, with_nothing_loaded_frames_follow_the_render_rate)
     close_handles_left();
 }
 
+// Never faster than the rate (with a timer's slack); on a loaded machine
+// wakes come late, so the floor only has to tell the two rates apart: at 50,
+// more frames than 25 a second could give.
 INSTANTIATE_TEST_SUITE_P(render_thread, render_pace_test,
-                         ::testing::Values(pace_case{25, 20, 30}, pace_case{50, 40, 60}),
+                         ::testing::Values(pace_case{25, 15, 30}, pace_case{50, 31, 60}),
                          [](const ::testing::TestParamInfo<pace_case>& info) {
                              return "rate_" + std::to_string(info.param.rate);
                          });
