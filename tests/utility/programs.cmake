@@ -29,7 +29,7 @@ endif()
 file(GLOB listening_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/listening/*_test.cpp)
 if(listening_sources)
   add_executable(utility_listening_tests ${listening_sources} $<TARGET_OBJECTS:tolvik_resources>)
-  target_link_libraries(utility_listening_tests PRIVATE test_support GTest::gtest_main)
+  target_link_libraries(utility_listening_tests PRIVATE test_support test_main)
   add_dependencies(utility_listening_tests test_media)
   tolvik_utility_test_setup(utility_listening_tests)
   gtest_discover_tests(utility_listening_tests
@@ -43,7 +43,7 @@ endif()
 file(GLOB slow_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/slow/*_test.cpp)
 if(slow_sources)
   add_executable(utility_slow_tests ${slow_sources} $<TARGET_OBJECTS:tolvik_resources>)
-  target_link_libraries(utility_slow_tests PRIVATE test_support GTest::gtest_main)
+  target_link_libraries(utility_slow_tests PRIVATE test_support test_main)
   tolvik_utility_test_setup(utility_slow_tests)
   gtest_discover_tests(utility_slow_tests
     DISCOVERY_MODE PRE_TEST
