@@ -50,6 +50,7 @@ std::uint64_t tolvik::do_load()
             utility::scoped_lock hold_scene(scene->lock);
             scene->controls->set_caption(*playlist_position);
         }
+        main_window.note_loading(*playlist_position);
         build_graph();
     } catch (const _com_error& error) {
         utility::trace_com_error(do_load_signature, error);
@@ -80,6 +81,11 @@ void tolvik::build_graph()
     _bstr_t name(playlist_position->c_str());
     const HRESULT rendered = graph->RenderFile(name, nullptr);
     if (trace_render_file_result(utility::dout, rendered)) utility::com_check(rendered);
+
+    // The clock of the medium before may have gone with its filters; let the
+    // graph choose one among the new ones (Wine keeps the removed one, and a
+    // medium loaded right after another one ended then ran unpaced).
+    utility::com_check(graph->SetDefaultSyncSource());
 
     IUnknownPtr graph_unknown;
     utility::com_check(graph->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&graph_unknown)));

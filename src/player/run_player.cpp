@@ -7,7 +7,7 @@
 
 #include <ole2.h>
 
-int run_player()
+int run_player(const std::vector<std::wstring>& media)
 {
     utility::install_crash_dump_filter();
     ::OleInitialize(nullptr);
@@ -17,6 +17,7 @@ int run_player()
     player.main_window.create_window();
     player.scene.reset(new player_scene(&player, &player.main_window));
     player.main_window.attach(player.scene.get());
+    player.main_window.startup_media = media;
     const int result = player.message_loop();
     // A failed GetMessageW leaves the render thread running; end it first.
     if (player.render_thread != nullptr) player.stop_render_thread();

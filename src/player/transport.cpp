@@ -78,6 +78,7 @@ std::uint64_t tolvik::do_unload()
         media_seeking->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
     }
     destroy_graph();
+    main_window.forget_loading_name();
     if (scene) {
         utility::scoped_lock hold_scene(scene->lock);
         scene->controls->set_caption(std::wstring());

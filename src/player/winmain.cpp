@@ -1,5 +1,7 @@
-// The program's entry: the command line is split and ignored.
+// The program's entry: the media named on the command line are opened once
+// the window is up.
 #include "player/run_player.h"
+#include "shell/command_line.h"
 #include "utility/platform.h"
 
 #include "utility/scope_guard.h"
@@ -11,5 +13,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     int count = 0;
     LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     utility::scope_guard free_arguments(::LocalFree, static_cast<HLOCAL>(arguments));
-    return run_player();
+    return run_player(arguments != nullptr ? command_line::media(count, arguments) : std::vector<std::wstring>());
 }

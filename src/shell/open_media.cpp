@@ -5,6 +5,7 @@
 #include "player/tolvik.h"
 #include "resource.h"
 #include "shell/open_url_dialogue.h"
+#include "utility/scoped_lock.h"
 
 #include <commdlg.h>
 #include <shlwapi.h>
@@ -67,6 +68,27 @@ void player_window::open_media(const std::wstring& path)
         player->clear_playlist();
     }
     player->add_file(path);
+    player->post_event(player_event::load);
+    player->post_event(player_event::play);
+}
+
+void player_window::open_media_list(const std::vector<std::wstring>& media)
+{
+    if (media.empty()) return;
+    show_medium_name(media.front());
+
+    const player_state state = player->state;
+    const bool load_pending = state == player_state::unloaded && !player->playlist.empty();
+    if (state != player_state::unloaded || load_pending) {
+        if (state != player_state::stopped || load_pending) player->send_event(player_event::stop);
+        player->send_event(player_event::unload);
+    }
+    {
+        // The message thread reads the list while it loads.
+        utility::scoped_lock hold(player->player_lock);
+        player->clear_playlist();
+        for (const std::wstring& medium : media) player->add_file(medium);
+    }
     player->post_event(player_event::load);
     player->post_event(player_event::play);
 }

@@ -143,7 +143,11 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case WM_MOUSELEAVE: onMouseLeave(); return 0;
         // The device work and the drawing, asked for by the render thread.
         case msg_create_direct3d: player->create_direct3d(); break;
-        case msg_create_device: player->create_device(); break;
+        case msg_create_device:
+            // Served after this message whether or not the device could be made.
+            if (!startup_media.empty()) ::PostMessageW(hwnd, msg_open_startup_media, 0, 0);
+            player->create_device();
+            break;
         case msg_reset_device: player->reset_device(); break;
         case msg_check_device: player->check_device(); break;
         case msg_render: player->render(); break;
@@ -151,6 +155,13 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case msg_release_direct3d: player->release_direct3d(); break;
         // A refit that another thread could not finish without waiting.
         case msg_refit_window: player->refit_window(); return 0;
+        case msg_open_startup_media: {
+            std::vector<std::wstring> media;
+            media.swap(startup_media);
+            open_media_list(media);
+            return 0;
+        }
+        case msg_show_loading_name: onShowLoadingName(); return 0;
         default: break;
         }
     } catch (_com_error& e) {

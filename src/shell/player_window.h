@@ -5,8 +5,10 @@
 #include "shell/sizing_rules.h"
 #include "shell/window.h"
 #include "utility/com_ptr.h"
+#include "utility/critical_section.h"
 
 #include <string>
+#include <vector>
 
 class tolvik;
 
@@ -25,6 +27,14 @@ public:
     std::wstring ask_for_file();
     std::wstring ask_for_url();
     void open_media(const std::wstring& path);
+    // Makes the media the playlist, shows the first one's name and plays it.
+    void open_media_list(const std::vector<std::wstring>& media);
+    // Sets the window text to the path's last component.
+    void show_medium_name(const std::wstring& path);
+    // Any thread: the entry being loaded, which the window text then names.
+    void note_loading(const std::wstring& path);
+    // Any thread: the medium is unloaded.
+    void forget_loading_name();
 
     // Message handlers.
     void onDestroy(HWND window);
@@ -47,6 +57,7 @@ public:
     LRESULT onMoving(RECT* rectangle);
     void onExitSizeMove(HWND window);
     void onMouseLeave();
+    void onShowLoadingName();
 
     // Sets the enabled, greyed and checked states of the context menu's
     // popup from the player, and rebuilds its filters submenu.
@@ -70,6 +81,11 @@ public:
     tolvik* player;
     // Decides which size changes refit the window (window thread only).
     sizing::refit_gate refit;
+    // The command line's media, opened once the device has been made.
+    std::vector<std::wstring> startup_media;
+    // The entry the message thread loads last, for the window text.
+    utility::critical_section name_lock;
+    std::wstring loading_name;
 };
 
 // Timer that hides the cursor in full screen after a while without mouse activity.

@@ -1,8 +1,14 @@
-// The message by which the sizing code, running on another thread, has the
-// player window refit itself on its own thread. Both parameters are 0.
+// The player window's own messages. Both parameters are 0.
 #pragma once
 
 #include "utility/platform.h"
 
-// Follows the render thread's seven private messages.
+// They follow the render thread's seven private messages.
+
+// The sizing code, running on another thread, has the window refit itself
+// on its own thread.
 const UINT msg_refit_window = WM_USER + 8;
+// Opens the media of the command line (posted once, at start-up).
+const UINT msg_open_startup_media = WM_USER + 9;
+// The message thread has begun loading another entry: the window text follows.
+const UINT msg_show_loading_name = WM_USER + 10;

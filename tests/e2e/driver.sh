@@ -21,11 +21,19 @@ e2e_fail() {
 
 e2e_log() { echo "[$(date +%T.%N | cut -c1-12)] $*"; }
 
+# Input that provably did not arrive and was given again, kept for the whole
+# run in one file so that it can be counted.
+e2e_note_retry() {
+  e2e_log "$*"
+  echo "$(date +%T) ${e2e_name:-?}: $*" >>"$TOLVIK_BUILD/e2e/input_retries.log"
+}
+
 # Windows path of a Unix path.
 e2e_winpath() { echo "Z:$(echo "$1" | sed 's|/|\\|g')"; }
 
 e2e_begin() {
   local name=$1
+  e2e_name=$name
   e2e_dir="$TOLVIK_BUILD/e2e/$name"
   rm -rf "$e2e_dir"
   mkdir -p "$e2e_dir"
@@ -75,13 +83,32 @@ e2e_end() {
   exit $code
 }
 
-# Starts the player; waits for its window.
+# Starts the player, with the given arguments on its command line; waits
+# for its window and for its first picture, and gives it the keyboard.
 e2e_start_player() {
-  WINEDEBUG=${TOLVIK_E2E_WINEDEBUG:--all} wine "$TOLVIK_BUILD/tolvik.exe" </dev/null >"$e2e_dir/player.log" 2>&1 &
+  WINEDEBUG=${TOLVIK_E2E_WINEDEBUG:--all} wine "$TOLVIK_BUILD/tolvik.exe" "$@" </dev/null >"$e2e_dir/player.log" 2>&1 &
   e2e_player_pid=$!
   e2e_pids+=($e2e_player_pid)
-  e2e_window=$(e2e_wait_window '<(@) tolvik (@)>')
+  e2e_window=$(e2e_wait_player_window)
+  e2e_wait_drawn
   e2e_focus
+}
+
+# Waits for the player's main window, whatever its title (media on the
+# command line change it at once): the one shown window of the program that
+# belongs to no other window; prints its id.
+e2e_wait_player_window() {
+  local i id
+  for ((i = 0; i < 300; i++)); do
+    for id in $(xdotool search --onlyvisible --class '^tolvik\.exe$' 2>/dev/null); do
+      xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && continue
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" != "Default IME" ] || continue
+      echo "$id"
+      return 0
+    done
+    sleep 0.1
+  done
+  e2e_fail "the player's window did not appear"
 }
 
 # Waits for a window whose title is exactly the text; prints its id.
@@ -98,7 +125,41 @@ e2e_wait_window() {
   echo "$id"
 }
 
-e2e_focus() { xdotool windowfocus --sync "${1:-$e2e_window}" 2>/dev/null || true; }
+# What Wine itself says about its windows (tools/window_probe.exe): sets
+# e2e_fg (the foreground window's handle), e2e_fg_class, e2e_fg_text and
+# e2e_kb, e2e_kb_class, e2e_kb_text for the window with the keyboard focus.
+e2e_probe() { wine "$TOLVIK_BUILD/tools/window_probe.exe" "$@" </dev/null 2>/dev/null; }
+e2e_probe_state() {
+  local out kind
+  out=$(e2e_probe state) || true
+  IFS=$'\t' read -r kind e2e_fg e2e_fg_class e2e_fg_text <<<"$(sed -n 1p <<<"$out")" || true
+  IFS=$'\t' read -r kind e2e_kb e2e_kb_class e2e_kb_text <<<"$(sed -n 2p <<<"$out")" || true
+  e2e_fg=${e2e_fg:-0} e2e_kb=${e2e_kb:-0}
+}
+
+# Gives the X window the keyboard and waits until Wine agrees: its window of
+# that title is the foreground window and the X focus is on it. Keys and
+# clicks go only to a window that this has confirmed. An optional second
+# argument is the class the focus window must have (the edit field of a
+# dialogue, say). Fails, naming what has the keyboard instead.
+e2e_focus() {
+  local xid=${1:-$e2e_window} want_class=${2:-} title i
+  for ((i = 0; i < 100; i++)); do
+    title=$(xdotool getwindowname "$xid" 2>/dev/null) || e2e_fail "window $xid is gone"
+    e2e_probe_state
+    if [ "$e2e_fg_text" = "$title" ] && [ "$e2e_fg_class" != "#32769" ] &&
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$xid" ] &&
+      { [ -z "$want_class" ] || [ "$e2e_kb_class" = "$want_class" ]; }; then
+      return 0
+    fi
+    # Giving the X focus again is the remedy; a window just shown or a
+    # dialogue still settling takes a few of these.
+    [ $((i % 10)) -ne 9 ] || e2e_note_retry "waiting for '$title' to have the keyboard: Wine's foreground is '$e2e_fg_text' ($e2e_fg_class), its focus '$e2e_kb_class'"
+    xdotool windowfocus --sync "$xid" 2>/dev/null || true
+    sleep 0.1
+  done
+  e2e_fail "'$title' never got the keyboard: Wine's foreground is '$e2e_fg_text' ($e2e_fg_class), the focus '$e2e_kb_class', the X focus $(xdotool getwindowfocus 2>/dev/null)"
+}
 
 e2e_key() { e2e_focus; xdotool key --delay 50 "$@"; }
 # Types the text; an optional second argument is the delay between keys in ms.
@@ -132,8 +193,8 @@ e2e_geometry() {
 
 # Pointer moves and clicks at window coordinates.
 e2e_move() { e2e_geometry; xdotool mousemove --sync $((e2e_x + $1)) $((e2e_y + $2)); }
-e2e_click() { e2e_move "$1" "$2"; xdotool click "${3:-1}"; }
-e2e_double_click() { e2e_move "$1" "$2"; xdotool click --repeat 2 --delay 80 1; }
+e2e_click() { e2e_focus; e2e_move "$1" "$2"; xdotool click "${3:-1}"; }
+e2e_double_click() { e2e_focus; e2e_move "$1" "$2"; xdotool click --repeat 2 --delay 80 1; }
 
 # Waits until the trace holds a line equal to the text (after line $3 when given).
 e2e_wait_trace() {
@@ -160,11 +221,61 @@ e2e_wait_trace_match() {
 e2e_trace_has() { grep -qxF -- "$1" "$e2e_dir/trace.txt"; }
 e2e_trace_lines() { wc -l <"$e2e_dir/trace.txt"; }
 
-# Screenshot of the window into a PNG; prints its path.
+# Waits until the X window is mapped and viewable.
+e2e_wait_viewable() {
+  local xid=${1:-$e2e_window} i
+  for ((i = 0; i < 200; i++)); do
+    xwininfo -id "$xid" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+    sleep 0.05
+  done
+  e2e_fail "window $xid is not shown"
+}
+
+# Screenshot of the window into a PNG; prints its path. Only of a viewable
+# window; a transient X error ("Resource temporarily unavailable") is met
+# by taking it again.
 e2e_screenshot() {
-  local out="$e2e_dir/$1.png"
-  import -window "${2:-$e2e_window}" "$out"
-  echo "$out"
+  local out="$e2e_dir/$1.png" xid=${2:-$e2e_window} i
+  e2e_wait_viewable "$xid"
+  for ((i = 0; i < 10; i++)); do
+    import -window "$xid" "$out" 2>"$e2e_dir/import.log" && { echo "$out"; return 0; }
+    sleep 0.2
+  done
+  e2e_fail "no screenshot of window $xid: $(cat "$e2e_dir/import.log")"
+}
+
+# Waits until the window has drawn something: the window's own background
+# is black and every picture of the player has some light in it.
+e2e_wait_drawn() {
+  local xid=${1:-$e2e_window} i shot level
+  for ((i = 0; i < 100; i++)); do
+    shot=$(e2e_screenshot first_picture "$xid")
+    level=$(convert "$shot" -colorspace gray -format "%[fx:int(1000*maxima)]" info:)
+    [ "$level" -gt 100 ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the window never drew ($shot)"
+}
+
+# Takes screenshots until every check holds, or fails after the time-out
+# naming what the last one showed; prints the screenshot's path.
+#   e2e_wait_picture NAME "WHAT IS EXPECTED" TIMEOUT "X Y R G B [TOL]"...
+e2e_wait_picture() {
+  local name=$1 what=$2 timeout=$3 shot check ok seen deadline x y r g b tol
+  shift 3
+  local checks=("$@")
+  deadline=$(($(date +%s%N) + timeout * 1000000000))
+  while :; do
+    shot=$(e2e_screenshot "$name")
+    ok=1 seen=""
+    for check in "${checks[@]}"; do
+      read -r x y r g b tol <<<"$check"
+      e2e_pixel_near "$shot" "$x" "$y" "$r" "$g" "$b" "${tol:-40}" || { ok=0; seen+=" ($x,$y) is $(e2e_pixel "$shot" "$x" "$y");"; }
+    done
+    [ $ok = 1 ] && { echo "$shot"; return 0; }
+    [ "$(date +%s%N)" -lt "$deadline" ] || e2e_fail "$what:$seen ($shot)"
+    sleep 0.1
+  done
 }
 
 # "r g b" (0..255) of a pixel of a PNG.
@@ -199,28 +310,63 @@ e2e_close() {
   [ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code"
 }
 
+# Types the text into the edit field of a dialogue and presses Return, as a
+# person would; an optional third argument is the typing delay. What was
+# typed is read back from the field and compared with the text, character
+# for character: keys that did not arrive (the field had not taken the
+# keyboard yet) are typed again into the emptied field, and Return goes only
+# on an exact match, so a bad name is exactly the bad name meant.
+e2e_enter_text() {
+  local dialog=$1 text=$2 delay=${3:-20} try field have before i
+  e2e_wait_viewable "$dialog"
+  # A dialogue gives its edit field the keyboard once it has settled.
+  e2e_focus "$dialog" Edit
+  field=$e2e_kb
+  [ -z "$(e2e_probe text "$field")" ] || e2e_probe clear "$field" || e2e_fail "the field cannot be emptied"
+  for try in 1 2 3 4 5; do
+    e2e_type "$text" "$delay"
+    # Keys still queued reach the field in their order: wait until it shows
+    # the text, or until it has stopped changing.
+    have="" i=0
+    while :; do
+      before=$have
+      have=$(e2e_probe text "$field") || e2e_fail "the dialogue's field does not answer"
+      [ "$have" = "$text" ] && break
+      if [ "$have" = "$before" ]; then i=$((i + 1)); else i=0; fi
+      [ $i -lt 10 ] || break
+      sleep 0.1
+    done
+    [ "$have" = "$text" ] && break
+    e2e_note_retry "typed '$text' but the field shows '$have'; typing again"
+    e2e_probe clear "$field" || e2e_fail "the field cannot be emptied"
+    [ -z "$(e2e_probe text "$field")" ] || e2e_fail "the field did not empty"
+    e2e_focus "$dialog" Edit
+  done
+  [ "$have" = "$text" ] || e2e_fail "the field shows '$have', not '$text', after $try tries"
+  e2e_focus "$dialog" Edit
+  [ "$e2e_kb" = "$field" ] || e2e_fail "the keyboard went from the field to '$e2e_kb_class'"
+  xdotool key Return
+}
+
 # Opens a medium through Ctrl+U and the Open URL dialogue, as a person would;
 # an optional second argument is the typing delay.
 e2e_open_url() {
+  local dialog
   e2e_key ctrl+u
-  local dialog; dialog=$(e2e_wait_window "Dialog")
-  e2e_focus "$dialog"
-  # The edit field takes the keyboard once the dialogue has settled.
-  sleep 0.4
-  local try
-  for try in 1 2 3; do
-    e2e_type "$1" "${2:-20}"
-    sleep 0.2
-    # What was typed, for a look when a load reports something unexpected.
-    e2e_typed=$((${e2e_typed:-0} + 1))
-    import -window "$dialog" "$e2e_dir/typed_$e2e_typed.png"
-    # On a busy machine the field may not have had the keyboard yet: when
-    # no letter shows in it (right of the caret), click into it and type again.
-    [ "$(e2e_dark_pixels "$e2e_dir/typed_$e2e_typed.png" 270x12+80+76)" -gt 10 ] && break
-    xdotool mousemove --window "$dialog" 200 82 click 1
-    sleep 0.3
+  dialog=$(e2e_wait_window "Dialog")
+  e2e_enter_text "$dialog" "$1" "${2:-20}"
+}
+
+# Waits until the player's popup menu shows; prints its handle and screen
+# rectangle ("HWND LEFT TOP RIGHT BOTTOM").
+e2e_wait_menu() {
+  local i out
+  for ((i = 0; i < 100; i++)); do
+    out=$(e2e_probe find '#32768')
+    [ "${out%%$'\t'*}" != 0x0 ] && { echo "${out//$'\t'/ }"; return 0; }
+    sleep 0.05
   done
-  xdotool key Return
+  e2e_fail "no menu opened"
 }
 
 # Dark pixels (under 30 % grey) in a region WxH+X+Y of a picture.
@@ -231,11 +377,10 @@ e2e_dark_pixels() {
 # The window's title as X has it (UTF-8).
 e2e_window_name() { xdotool getwindowname "${1:-$e2e_window}"; }
 
-# Brings the title bar in with the pointer and waits for the fade.
+# Brings the title bar in with the pointer (it then fades in).
 e2e_show_title_bar() {
   e2e_geometry
   e2e_move $((e2e_w / 2)) 4; sleep 0.2; e2e_move $((e2e_w / 2 + 2)) 5
-  sleep 0.8
 }
 
 # First and last column of the caption in a screenshot with the title bar
@@ -310,10 +455,16 @@ e2e_open_playing() {
 # side), so a text too long for the bar shows shortened. No caption build has
 # failed so far. Saves the screenshot under the given name.
 e2e_expect_caption_fits() {
-  local shot columns first last
+  local shot columns="" previous first last i
   e2e_show_title_bar
-  shot=$(e2e_screenshot "$1")
-  columns=$(e2e_caption_columns "$shot")
+  # The bar fades in: wait until its letters show, the same in two pictures.
+  for ((i = 0; i < 50; i++)); do
+    previous=$columns
+    shot=$(e2e_screenshot "$1")
+    columns=$(e2e_caption_columns "$shot")
+    [ -n "$columns" ] && [ "$columns" = "$previous" ] && break
+    sleep 0.1
+  done
   [ -n "$columns" ] || e2e_fail "no caption in the title bar ($shot)"
   read -r first last <<<"$columns"
   [ "$first" -ge 22 ] && [ "$last" -le $((e2e_w - 23)) ] ||

@@ -24,8 +24,7 @@ e2e_geometry
 # plays to its end.
 n=$(e2e_trace_lines)
 e2e_open_playing "$(e2e_winpath "$TOLVIK_TEST_MEDIA/audio_only.wav")" audio_only.wav
-shot=$(e2e_screenshot audio_only)
-e2e_pixel_near "$shot" 20 120 255 255 255 30 || e2e_fail "no splash while the sound plays: $(e2e_pixel "$shot" 20 120)"
+e2e_wait_picture audio_only "no splash while the sound plays" 5 "20 120 255 255 255 30" >/dev/null
 e2e_wait_trace EC_COMPLETE 20 "$n"
 e2e_geometry
 [ "$e2e_w.$e2e_h" = "320.240" ] || e2e_fail "the window is ${e2e_w}x$e2e_h after the audio-only file"
@@ -33,8 +32,6 @@ e2e_geometry
   e2e_fail "a size was looked for without video"
 
 e2e_open_playing "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_640x480_25.avi")" clip_640x480_25.avi
-sleep 0.5
-shot=$(e2e_screenshot good)
-e2e_pixel_near "$shot" 320 240 32 128 255 40 || e2e_fail "centre is $(e2e_pixel "$shot" 320 240), not the clip's colour"
+e2e_wait_picture good "the centre is not the clip's colour" 5 "320 240 32 128 255 40" >/dev/null
 e2e_close
 e2e_log "bad media: ok"

@@ -7,15 +7,10 @@ e2e_open_playing "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_640x480_25.avi")" clip_
 n=$(e2e_trace_lines)
 e2e_key ctrl+u
 dialog=$(e2e_wait_window "Dialog")
-e2e_focus "$dialog"
 ending=$(e2e_wait_trace_match '^posting ending \(405\)$' 20 "$n")
 e2e_wait_trace "new state: stopped" 20 "$ending"
-# Stopping drops the window's topmost place asynchronously; let that happen.
-sleep 0.5
 n=$(e2e_trace_lines)
-e2e_type "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_320x240_50.avi")"
-sleep 0.2
-xdotool key Return
+e2e_enter_text "$dialog" "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_320x240_50.avi")"
 e2e_wait_trace "sent unload (404)" 10 "$n"
 e2e_wait_trace "new state: playing" 20 "$n"
 e2e_expect_window_name clip_320x240_50.avi

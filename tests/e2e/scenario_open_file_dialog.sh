@@ -4,10 +4,7 @@ e2e_begin open_file_dialog
 e2e_start_player
 e2e_key ctrl+o
 dialog=$(e2e_wait_window "Select a video file to play...")
-e2e_focus "$dialog"
-sleep 0.5
-e2e_type "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_320x240_50.avi")"
-xdotool key Return
+e2e_enter_text "$dialog" "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_320x240_50.avi")"
 e2e_wait_trace "new state: playing"
 e2e_wait_window "clip_320x240_50.avi" 10 >/dev/null
 e2e_close

@@ -9,10 +9,8 @@ e2e_wait_trace "posting load (400)"
 e2e_wait_trace "new state: stopped"
 e2e_wait_trace "new state: playing"
 e2e_wait_window "clip_640x480_25.avi" 10 >/dev/null
-sleep 0.5
-shot=$(e2e_screenshot playing)
 # The clip is solid 0x2080ff.
-e2e_pixel_near "$shot" 320 240 32 128 255 40 || e2e_fail "centre is $(e2e_pixel "$shot" 320 240), not the clip's colour"
+e2e_wait_picture playing "the centre is not the clip's colour" 5 "320 240 32 128 255 40" >/dev/null
 n=$(e2e_trace_lines)
 e2e_close
 # Closing brings the player back to unloaded (stopping first if it still plays).

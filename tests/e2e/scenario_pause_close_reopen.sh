@@ -16,9 +16,7 @@ n=$(e2e_trace_lines)
 e2e_key ctrl+w
 e2e_wait_trace "new state: unloaded" 10 "$n"
 e2e_wait_window '<(@) tolvik (@)>' 10 >/dev/null
-sleep 0.5
-shot=$(e2e_screenshot closed)
-e2e_pixel_near "$shot" 40 240 255 255 255 30 || e2e_fail "no splash after closing: $(e2e_pixel "$shot" 40 240)"
+e2e_wait_picture closed "no splash after closing" 5 "40 240 255 255 255 30" >/dev/null
 n=$(e2e_trace_lines)
 e2e_open_url "$(e2e_winpath "$TOLVIK_TEST_MEDIA/clip_320x240_50.avi")"
 e2e_wait_trace "new state: playing" 20 "$n"

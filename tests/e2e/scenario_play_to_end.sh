@@ -27,7 +27,7 @@ e2e_wait_window "short_a.avi" 5 >/dev/null
 
 for mode in "t:Repeat Track" "a:Repeat All"; do
   e2e_key shift+F10
-  sleep 0.5
+  e2e_wait_menu >/dev/null
   xdotool key --delay 100 m "${mode%%:*}"
   n=$(e2e_trace_lines)
   e2e_key space
@@ -38,15 +38,11 @@ for mode in "t:Repeat Track" "a:Repeat All"; do
   [ "$(sed -n "${again}p" "$e2e_dir/trace.txt")" = "new state: playing" ] ||
     e2e_fail "${mode#*:}: the clip did not play again"
   if [ "${mode%%:*}" = t ]; then
-    # Paused before the next mode is chosen. The clip is reloaded every half
-    # second meanwhile, and a key can fall between the reloads' focus
-    # changes: press again until the pause is posted.
-    for try in 1 2 3 4 5; do
-      n=$(e2e_trace_lines)
-      e2e_key space
-      if at=$(e2e_wait_trace_match '^posting pause \(402\)$' 2 "$n" 2>/dev/null); then break; fi
-      [ "$try" -lt 5 ] || e2e_fail "Space did not pause the repeating clip"
-    done
+    # Paused before the next mode is chosen, while the clip is reloaded
+    # every half second.
+    n=$(e2e_trace_lines)
+    e2e_key space
+    at=$(e2e_wait_trace_match '^posting pause \(402\)$' 5 "$n")
     e2e_wait_trace "new state: paused" 10 "$at"
   fi
 done

@@ -19,7 +19,7 @@ expect_size() {
 }
 e2e_focus "$window"
 e2e_click 160 120 3
-sleep 0.5
+e2e_wait_menu >/dev/null
 xdotool key s 2
 expect_size 640 480 "menu 200%"
 e2e_key alt+1; expect_size 160 120 "Alt+1"

@@ -1,0 +1,164 @@
+#include "shell/command_line.h"
+
+#include "shell/player_window_fixture.h"
+#include "support/test_media.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using shell_test::loading_window_test;
+
+std::wstring current_directory()
+{
+    const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
+    std::wstring text(needed, L'\0');
+    text.resize(::GetCurrentDirectoryW(needed, &text[0]));
+    if (!text.empty() && text.back() != L'\\') text += L'\\';
+    return text;
+}
+
+// The media of a command line as CommandLineToArgvW splits it.
+std::vector<std::wstring> media_of(const std::wstring& line)
+{
+    int count = 0;
+    LPWSTR* arguments = ::CommandLineToArgvW(line.c_str(), &count);
+    EXPECT_NE(nullptr, arguments);
+    if (arguments == nullptr) return {};
+    std::vector<std::wstring> media = command_line::media(count, arguments);
+    ::LocalFree(arguments);
+    return media;
+}
+
+TEST(command_line, tells_urls_from_paths)
+{
+    struct url_case {
+        const wchar_t* text;
+        bool url;
+    };
+    const url_case cases[] = {
+        {L"http://example.invalid/clip.mp4", true},
+        {L"mms://host/stream", true},
+        {L"rtsp+tcp://host/x", true},
+        {L"C://clip.avi", false},  // a drive letter, not a scheme
+        {L"C:\\clips\\a.avi", false},
+        {L"clip.avi", false},
+        {L"://x", false},
+        {L"1http://x", false},
+        {L"ht tp://x", false},
+        {L"dir\\http://x", false},
+        {L"", false},
+    };
+    for (const url_case& c : cases) EXPECT_EQ(c.url, command_line::is_url(c.text)) << std::string(c.text, c.text + wcslen(c.text));
+}
+
+TEST(command_line, makes_paths_absolute_and_leaves_everything_else_as_typed)
+{
+    const std::wstring here = current_directory();
+    const std::wstring deep = L"Z:\\" + std::wstring(300, L'd') + L"\\clip.avi";
+    struct text_case {
+        std::wstring text;
+        std::wstring expected;
+    };
+    const text_case cases[] = {
+        {L"clip.avi", here + L"clip.avi"},
+        {L"sub folder\\clip one.avi", here + L"sub folder\\clip one.avi"},
+        {L"Z:\\media\\clip.avi", L"Z:\\media\\clip.avi"},
+        {L"Z:\\media\\.\\x\\..\\clip.avi", L"Z:\\media\\clip.avi"},
+        {deep, deep},  // beyond MAX_PATH
+        {L"\\\\?\\" + deep, L"\\\\?\\" + deep},
+        {L"http://example.invalid/a b/clip.mp4", L"http://example.invalid/a b/clip.mp4"},
+        {L"   ", L"   "},
+        {L"vid\u00e9o \u65e5\u672c.avi", here + L"vid\u00e9o \u65e5\u672c.avi"},
+    };
+    for (const text_case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        EXPECT_TRUE(command_line::medium_text(c.text, command_line::full_path) == c.expected);
+    }
+    // A path the platform cannot resolve is opened as typed, as Open URL would.
+    EXPECT_TRUE(command_line::medium_text(L"odd", [](const std::wstring&) { return std::wstring(); }) == L"odd");
+}
+
+TEST(command_line, takes_every_argument_after_the_program_in_order_but_empty_ones)
+{
+    const std::wstring here = current_directory();
+    struct line_case {
+        const char* name;
+        std::wstring line;
+        std::vector<std::wstring> media;
+    };
+    const line_case cases[] = {
+        {"no arguments", L"tolvik.exe", {}},
+        {"one", L"tolvik.exe Z:\\a.avi", {L"Z:\\a.avi"}},
+        {"quoted with blanks", L"\"C:\\Program Files\\tolvik.exe\" \"Z:\\my clips\\a b.avi\"", {L"Z:\\my clips\\a b.avi"}},
+        {"two, one relative", L"tolvik.exe b.avi Z:\\a.avi", {here + L"b.avi", L"Z:\\a.avi"}},
+        {"an empty one", L"tolvik.exe \"\" Z:\\a.avi", {L"Z:\\a.avi"}},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(media_of(c.line) == c.media);
+    }
+}
+
+std::vector<std::wstring> playlist_of(const tolvik& player)
+{
+    return std::vector<std::wstring>(player.playlist.begin(), player.playlist.end());
+}
+
+std::wstring window_text(HWND h)
+{
+    wchar_t text[512] = {};
+    ::GetWindowTextW(h, text, 512);
+    return text;
+}
+
+TEST_F(loading_window_test, a_list_of_media_becomes_the_playlist_and_its_first_entry_plays)
+{
+    const std::wstring first = test_support::media_path(L"clip_320x240_50.avi");
+    const std::wstring second = test_support::media_path(L"clip_640x480_25.avi");
+    main.open_media_list({first, second});
+    EXPECT_TRUE(window_text(main.handle) == L"clip_320x240_50.avi");
+    EXPECT_TRUE(playlist_of(player) == (std::vector<std::wstring>{first, second}));
+    ASSERT_TRUE(harness.wait_for_state(player_state::playing));
+    EXPECT_TRUE(*player.playlist_position == first);
+}
+
+TEST_F(loading_window_test, a_list_opened_over_a_playing_medium_replaces_it)
+{
+    ASSERT_TRUE(harness.load(test_support::media_path(L"clip_640x480_25.avi")));
+    player.post_event(player_event::play);
+    ASSERT_TRUE(harness.wait_for_state(player_state::playing));
+    const std::wstring next = test_support::media_path(L"clip_320x240_50.avi");
+    main.open_media_list({next});
+    EXPECT_TRUE(playlist_of(player) == std::vector<std::wstring>{next});
+    ASSERT_TRUE(harness.wait_for_state(player_state::playing));
+    EXPECT_TRUE(*player.playlist_position == next);
+}
+
+} // namespace
+
+namespace {
+
+using shell_test::player_window_test;
+
+// The window text follows the entry the message thread loads, and a notice
+// for a medium closed meanwhile changes nothing.
+TEST_F(player_window_test, the_window_text_follows_the_entry_being_loaded)
+{
+    main.note_loading(L"Z:\\clips\\second entry.avi");
+    drain();
+    EXPECT_TRUE(window_text(handle) == L"second entry.avi");
+
+    main.note_loading(L"Z:\\clips\\third.avi");
+    main.forget_loading_name();
+    ::SetWindowTextW(handle, main.title.c_str());
+    drain();
+    EXPECT_TRUE(window_text(handle) == main.title);
+}
+
+} // namespace
