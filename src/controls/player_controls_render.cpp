@@ -9,6 +9,8 @@
 
 #include "resource.h"
 
+#include <cmath>
+
 namespace {
 
 // The image of each element, in element order.
@@ -137,7 +139,11 @@ void player_controls::update_layout()
     opacity = controls::fade(opacity, controls::bands_wanted(sizes, size.height, mouse_position.y, dragging_position));
     const controls::metrics m = metrics_for(size.width, size.height);
 
-    const controls::offset at = controls::caption_translation(m, caption_size.cx, caption_size.cy);
+    controls::offset at = controls::caption_translation(m, caption_size.cx, caption_size.cy);
+    // On whole pixels from the client's corner, like everything else drawn.
+    const controls::offset corner = controls::layout_origin(m);
+    at.x = corner.x + std::round(at.x - corner.x);
+    at.y = corner.y + std::round(at.y - corner.y);
     D3DXMATRIX scaling, translation;
     D3DXMatrixScaling(&scaling, caption_scale, caption_scale, 1.0f);
     D3DXMatrixTranslation(&translation, at.x, at.y, 0.0f);

@@ -59,14 +59,15 @@ D3DPRESENT_PARAMETERS presentation_parameters(const D3DDISPLAYMODE& mode, HWND w
 {
     D3DPRESENT_PARAMETERS p = {};
     // The back buffer has the desktop's size, so resizing the window never
-    // needs a new device.
+    // needs a new device; each frame uses the window's share of it.
     p.BackBufferWidth = mode.Width;
     p.BackBufferHeight = mode.Height;
     p.BackBufferFormat = mode.Format;
     p.BackBufferCount = 1;
     p.MultiSampleType = D3DMULTISAMPLE_NONE;
     p.MultiSampleQuality = 0;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    // Presenting a region of the buffer takes the copy swap effect.
+    p.SwapEffect = D3DSWAPEFFECT_COPY;
     p.hDeviceWindow = window;
     p.Windowed = TRUE;
     p.EnableAutoDepthStencil = TRUE;

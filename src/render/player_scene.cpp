@@ -2,6 +2,7 @@
 
 #include "controls/player_controls.h"
 #include "player/tolvik.h"
+#include "render/frame_geometry.h"
 #include "render/png_texture.h"
 #include "utility/com_error.h"
 #include "utility/scoped_lock.h"
@@ -68,9 +69,13 @@ void player_scene::render()
     utility::scoped_lock hold(lock);
     try {
         const dimensions size = player->picture_size;
-        // The quad spans (0, 0)..(w, h); the translation centres it.
+        const dimensions client = player->window_size;
+        // The quad spans (0, 0)..(w, h); the translation centres it on whole
+        // pixels, so that at 100 % every video pixel meets one window pixel.
+        // An odd leftover pixel goes right and below (y points up here).
         D3DXMATRIX world;
-        D3DXMatrixTranslation(&world, size.width * -0.5f, size.height * -0.5f, 0.0f);
+        D3DXMatrixTranslation(&world, centred_start(client.width, size.width),
+                              -centred_start(client.height, size.height) - static_cast<float>(size.height), 0.0f);
         utility::com_check(device->SetTransform(D3DTS_WORLD, &world));
         update_video_quad(size.width, size.height);
         set_quad_colours(0xFFFFFFFF);

@@ -90,7 +90,7 @@ TEST_F(device_test, the_device_covers_the_desktop_and_has_the_fixed_states)
     EXPECT_EQ(1u, p.BackBufferCount);
     EXPECT_EQ(D3DMULTISAMPLE_NONE, p.MultiSampleType);
     EXPECT_EQ(0u, p.MultiSampleQuality);
-    EXPECT_EQ(D3DSWAPEFFECT_DISCARD, p.SwapEffect);
+    EXPECT_EQ(D3DSWAPEFFECT_COPY, p.SwapEffect);
     EXPECT_EQ(window, p.hDeviceWindow);
     EXPECT_TRUE(p.Windowed);
     EXPECT_TRUE(p.EnableAutoDepthStencil);
