@@ -5,6 +5,7 @@
 #include "render/frame_geometry.h"
 #include "render/png_texture.h"
 #include "utility/com_error.h"
+#include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
 #include "resource.h"
@@ -80,7 +81,18 @@ void player_scene::render()
         update_video_quad(size.width, size.height);
         set_quad_colours(0xFFFFFFFF);
         video_strip->update_vertex_buffer();
-        video_strip->draw(video_texture ? video_texture : splash_texture);
+        {
+            // The picture is opaque and drawn first: neither blended nor
+            // depth-tested. The controls over it blend and test again.
+            utility::com_check(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE));
+            utility::com_check(device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE));
+            IDirect3DDevice9* drawing = device.GetInterfacePtr();
+            utility::scope_guard restore([drawing] {
+                drawing->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+                drawing->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            });
+            video_strip->draw(video_texture ? video_texture : splash_texture);
+        }
         controls->render();
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl player_scene::render(void)", e);
