@@ -57,8 +57,11 @@ void tolvik::render()
         if (region.empty() || ::IsIconic(main_window.get_handle())) return;
         const D3DVIEWPORT9 viewport = {0, 0, region.width, region.height, 0.0f, 1.0f};
         utility::com_check(device->SetViewport(&viewport));
-        const D3DRECT cleared = {0, 0, static_cast<LONG>(region.width), static_cast<LONG>(region.height)};
-        utility::com_check(device->Clear(1, &cleared, D3DCLEAR_TARGET, clear_colour, 1.0f, 0));
+        // The picture is opaque: only the bars around it need clearing.
+        const std::vector<D3DRECT> margins = margins_of(window_size, picture_size, region);
+        if (!margins.empty())
+            utility::com_check(device->Clear(static_cast<DWORD>(margins.size()), margins.data(), D3DCLEAR_TARGET,
+                                             clear_colour, 1.0f, 0));
         utility::com_check(device->BeginScene());
         IDirect3DDevice9* drawing = device.GetInterfacePtr();
         utility::scope_guard end_scene([drawing] { drawing->EndScene(); });

@@ -30,3 +30,31 @@ float centred_start(int client, int size)
     const int before = static_cast<int>(std::floor((client - size) / 2.0));
     return static_cast<float>(before) - static_cast<float>(client) * 0.5f;
 }
+
+std::vector<D3DRECT> margins_of(dimensions client, dimensions picture, frame_region region)
+{
+    std::vector<D3DRECT> margins;
+    if (region.empty()) return margins;
+    const LONG width = static_cast<LONG>(region.width);
+    const LONG height = static_cast<LONG>(region.height);
+    if (width != client.width || height != client.height || picture.width <= 0 || picture.height <= 0) {
+        margins.push_back(D3DRECT{0, 0, width, height});
+        return margins;
+    }
+    // The picture's pixels, as centred_start places them (y downwards here).
+    const LONG x = static_cast<LONG>(centred_start(client.width, picture.width) + client.width * 0.5f);
+    const LONG y = static_cast<LONG>(centred_start(client.height, picture.height) + client.height * 0.5f);
+    const LONG left = std::clamp<LONG>(x, 0, width);
+    const LONG top = std::clamp<LONG>(y, 0, height);
+    const LONG right = std::clamp<LONG>(x + picture.width, 0, width);
+    const LONG bottom = std::clamp<LONG>(y + picture.height, 0, height);
+    const D3DRECT bands[] = {
+        {0, 0, width, top},
+        {0, bottom, width, height},
+        {0, top, left, bottom},
+        {right, top, width, bottom},
+    };
+    for (const D3DRECT& r : bands)
+        if (r.x2 > r.x1 && r.y2 > r.y1) margins.push_back(r);
+    return margins;
+}

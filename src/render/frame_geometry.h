@@ -8,6 +8,8 @@
 
 #include <d3dx9.h>
 
+#include <vector>
+
 struct frame_region {
     UINT width;
     UINT height;
@@ -28,3 +30,9 @@ D3DXMATRIX frame_projection(dimensions client, frame_region region);
 // extent of `client` pixels, in scene units from the client's centre: on a
 // whole pixel, with an odd leftover pixel after it.
 float centred_start(int client, int size);
+
+// The parts of the region that a `picture`-sized opaque picture, centred as
+// the scene centres it, leaves uncovered: what a frame has to clear. The
+// whole region when the client is larger than the buffer (the picture is
+// stretched there, and its edges fall between pixels).
+std::vector<D3DRECT> margins_of(dimensions client, dimensions picture, frame_region region);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 // Where a scene point lands, in back-buffer pixel coordinates (Direct3D 9's:
@@ -96,6 +99,39 @@ TEST(frame_geometry, a_centred_extent_starts_on_a_whole_pixel)
         const float from_edge = start + c.client * 0.5f;
         EXPECT_FLOAT_EQ(std::floor(from_edge), from_edge);
     }
+}
+
+TEST(frame_geometry, the_margins_are_what_the_centred_picture_leaves_of_the_region)
+{
+    typedef std::vector<D3DRECT> rects;
+    const struct {
+        const char* name;
+        dimensions client, picture;
+        rects margins;
+    } cases[] = {
+        {"the picture fills the window", {640, 480}, {640, 480}, {}},
+        {"pillarbox and letterbox", {1024, 768}, {800, 450},
+         {{0, 0, 1024, 159}, {0, 609, 1024, 768}, {0, 159, 112, 609}, {912, 159, 1024, 609}}},
+        {"odd: the extra pixel after", {641, 481}, {640, 480}, {{0, 480, 641, 481}, {640, 0, 641, 480}}},
+        {"letterbox only", {640, 480}, {640, 360}, {{0, 0, 640, 60}, {0, 420, 640, 480}}},
+        {"cropped both ways", {640, 360}, {800, 480}, {}},
+        {"cropped one way, bars the other", {640, 480}, {854, 360}, {{0, 0, 640, 60}, {0, 420, 640, 480}}},
+        {"no picture", {640, 480}, {0, 0}, {{0, 0, 640, 480}}},
+        // Stretched onto the window: all of it.
+        {"larger than the buffer", {2400, 1350}, {2000, 1200}, {{0, 0, 1920, 1080}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rects margins = margins_of(c.client, c.picture, region_for(c.client, 1920, 1080));
+        ASSERT_EQ(c.margins.size(), margins.size());
+        for (size_t i = 0; i < margins.size(); ++i) {
+            EXPECT_EQ(c.margins[i].x1, margins[i].x1) << i;
+            EXPECT_EQ(c.margins[i].y1, margins[i].y1) << i;
+            EXPECT_EQ(c.margins[i].x2, margins[i].x2) << i;
+            EXPECT_EQ(c.margins[i].y2, margins[i].y2) << i;
+        }
+    }
+    EXPECT_TRUE(margins_of({0, 480}, {640, 480}, region_for({0, 480}, 1920, 1080)).empty());
 }
 
 } // namespace

@@ -158,6 +158,10 @@ TEST_F(frame_test, a_picture_of_800_by_450_in_1024_by_768_leaves_112_and_159_pix
 {
     player.window_size = {1024, 768};
     player.picture_size = {800, 450};
+    // Whatever the buffer held before, the bars are black.
+    IDirect3DSurface9Ptr back_buffer;
+    ASSERT_EQ(S_OK, player.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+    ASSERT_EQ(S_OK, player.device->ColorFill(back_buffer, nullptr, 0xFF123456));
     player.render();
     const picture p = read_back_buffer(player.device);
     const client_mapping screen{p, player.window_size};
