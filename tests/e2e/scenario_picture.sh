@@ -21,7 +21,7 @@ convert -size 640x480 xc:white \
   -stroke "#c02020" -draw "$(for x in $(seq 21 3 298); do printf 'line %d,350 %d,420 ' "$x" "$x"; done)" \
   +stroke -antialias -font DejaVu-Sans -pointsize 9 -fill black \
   -annotate +330+40 "The quick brown fox jumps over the lazy dog 0123456789" \
-  -annotate +330+60 "PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS !@#\$%&*()" \
+  -annotate +330+60 "PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS !?#&*()" \
   -pointsize 11 -fill "#2040c0" -annotate +330+90 "Sphinx of black quartz, judge my vow." \
   -pointsize 8 -fill "#208020" -annotate +330+110 "small text: il1| 0O8B rn m vv w ,.;:" \
   \( -size 600x40 gradient:red-blue \) -geometry +20+430 -composite \
