@@ -13,7 +13,8 @@
 #
 # Needs what the end-to-end driver needs (TOLVIK_BUILD, WINEPREFIX, ALSA_CONFIG_PATH)
 # and BENCH_PROC_WATCH (the proc_watch program). BENCH_WINEDEBUG is the Wine
-# debug setting of the measured program. Writes into $TOLVIK_BUILD/e2e/bench/NAME:
+# debug setting of the measured program; BENCH_PLAYER_EXE, when set, is the
+# tolvik.exe measured instead of the build's. Writes into $TOLVIK_BUILD/e2e/bench/NAME:
 # cost (proc_watch's report), player.log (the program's Wine debug output),
 # trace.txt (its debugger output) and marks (the program's CPU ticks, the
 # wall clock and the Xvfb server's CPU ticks at the moments the run is
@@ -78,7 +79,7 @@ start_watched() {
 }
 
 start_player() {
-  start_watched player "$TOLVIK_BUILD/tolvik.exe"
+  start_watched player "${BENCH_PLAYER_EXE:-$TOLVIK_BUILD/tolvik.exe}"
   e2e_window=$(e2e_wait_window '<(@) tolvik (@)>')
   e2e_focus
 }

@@ -3,11 +3,13 @@
 #include "controls/player_controls.h"
 
 #include "render/png_texture.h"
+#include "render/stage_state_guard.h"
 #include "utility/com_error.h"
-#include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
 #include "resource.h"
+
+#include <cmath>
 
 namespace {
 
@@ -94,13 +96,9 @@ void player_controls::render()
         thumb.shape->update_vertex_buffer();
         title_bar.shape->update_vertex_buffer();
 
-        // Everything changed from here on is put back, however the frame
-        // ends; the world transform above stays.
-        IDirect3DStateBlock9Ptr saved;
-        utility::com_check(device->CreateStateBlock(D3DSBT_ALL, &saved));
-        utility::com_check(saved->Capture());
-        IDirect3DStateBlock9* block = saved.GetInterfacePtr();
-        utility::scope_guard restore([block] { block->Apply(); });
+        // The stage states changed from here on are put back, however the
+        // frame ends; the world transform above stays.
+        stage_state_guard restore(device);
 
         // Alpha: the tint's times the image's; colour: the image's.
         utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE));
@@ -137,7 +135,11 @@ void player_controls::update_layout()
     opacity = controls::fade(opacity, controls::bands_wanted(sizes, size.height, mouse_position.y, dragging_position));
     const controls::metrics m = metrics_for(size.width, size.height);
 
-    const controls::offset at = controls::caption_translation(m, caption_size.cx, caption_size.cy);
+    controls::offset at = controls::caption_translation(m, caption_size.cx, caption_size.cy);
+    // Centred on whole pixels from the client's edge, like the rest of the
+    // bands (its height follows the title bar's slide, as the bar does).
+    const controls::offset corner = controls::layout_origin(m);
+    at.x = corner.x + std::round(at.x - corner.x);
     D3DXMATRIX scaling, translation;
     D3DXMatrixScaling(&scaling, caption_scale, caption_scale, 1.0f);
     D3DXMatrixTranslation(&translation, at.x, at.y, 0.0f);

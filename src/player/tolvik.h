@@ -75,6 +75,8 @@ public:
     void destroy_device();
     void release_direct3d();
     bool monitor_changed();
+    // Whether a device exists (render thread).
+    bool has_device();
 
     // Presenter hand-over, and what the presenter asks of the core.
     void create_presenter(IBaseFilter* renderer, HWND window);
@@ -151,4 +153,8 @@ public:
     std::list<std::wstring>::iterator playlist_position;
     std::int32_t play_mode;
     shuffle_order shuffle;
+
+    // Guards replacing `device` and `direct3d` (main thread) against the
+    // render thread taking its own references to them; held for nothing else.
+    utility::critical_section device_lock;
 };

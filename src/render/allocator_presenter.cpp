@@ -197,11 +197,17 @@ void allocator_presenter::on_device_lost()
 
 void allocator_presenter::on_device_reset(IDirect3DDevice9* new_device)
 {
-    utility::scoped_lock hold(lock);
-    device = new_device;
+    IVMRSurfaceAllocatorNotify9Ptr renderer;
+    {
+        utility::scoped_lock hold(lock);
+        device = new_device;
+        renderer = notify;
+    }
     HWND window = player != nullptr ? player->video_window() : nullptr;
-    // The renderer answers by initialising its streams again.
-    utility::com_check(notify->ChangeD3DDevice(device, ::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)));
+    // Called without the lock: the renderer may wait for its streaming
+    // thread, which may itself be waiting for the lock in PresentImage. The
+    // renderer answers by initialising its streams again.
+    utility::com_check(renderer->ChangeD3DDevice(new_device, ::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)));
 }
 
 IDirect3DTexture9Ptr allocator_presenter::get_texture(DWORD_PTR id)

@@ -12,6 +12,7 @@
 #include "utility/scoped_lock.h"
 
 #include <cassert>
+#include <utility>
 
 namespace {
 
@@ -55,18 +56,30 @@ typedef HRESULT(WINAPI* create_ex_function)(UINT, IDirect3D9Ex**);
     return window == nullptr || ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId();
 }
 
+// Puts `next` in the member's place under the lock the render thread takes
+// its own references under; the old object is released after the lock.
+template <class pointer>
+void replace_held(utility::critical_section& lock, pointer& member, pointer next)
+{
+    {
+        utility::scoped_lock hold(lock);
+        std::swap(member, next);
+    }
+}
+
 D3DPRESENT_PARAMETERS presentation_parameters(const D3DDISPLAYMODE& mode, HWND window)
 {
     D3DPRESENT_PARAMETERS p = {};
     // The back buffer has the desktop's size, so resizing the window never
-    // needs a new device.
+    // needs a new device; each frame uses the window's share of it.
     p.BackBufferWidth = mode.Width;
     p.BackBufferHeight = mode.Height;
     p.BackBufferFormat = mode.Format;
     p.BackBufferCount = 1;
     p.MultiSampleType = D3DMULTISAMPLE_NONE;
     p.MultiSampleQuality = 0;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    // Presenting a region of the buffer takes the copy swap effect.
+    p.SwapEffect = D3DSWAPEFFECT_COPY;
     p.hDeviceWindow = window;
     p.Windowed = TRUE;
     p.EnableAutoDepthStencil = TRUE;
@@ -96,7 +109,7 @@ void tolvik::create_direct3d()
             extended->Release();
     }
     if (!created) created.Attach(utility::com_check_pointer(::Direct3DCreate9(sdk_version)));
-    direct3d = created;
+    replace_held(device_lock, direct3d, created);
 }
 
 void tolvik::create_device()
@@ -121,10 +134,12 @@ void tolvik::create_device()
     require_texture_caps(caps, window);
 
     present_parameters = presentation_parameters(mode, window);
-    device = nullptr;
+    replace_held(device_lock, device, IDirect3DDevice9Ptr());
     // The runtime may rewrite what it is given; the stored copy stays as set.
     D3DPRESENT_PARAMETERS parameters = present_parameters;
-    utility::com_check(direct3d->CreateDevice(adapter, D3DDEVTYPE_HAL, window, behaviour_flags, &parameters, &device));
+    IDirect3DDevice9Ptr created;
+    utility::com_check(direct3d->CreateDevice(adapter, D3DDEVTYPE_HAL, window, behaviour_flags, &parameters, &created));
+    replace_held(device_lock, device, created);
 
     for (const render_state_value& s : render_states) utility::com_check(device->SetRenderState(s.state, s.value));
     for (const sampler_state_value& s : sampler_states) utility::com_check(device->SetSamplerState(0, s.state, s.value));
@@ -140,7 +155,7 @@ void tolvik::reset_device()
     if (!scene) _com_issue_error(E_POINTER);
     // Never reset in place: the device is always replaced.
     replace_device(
-        presenter, *scene, [this] { device = nullptr; },
+        presenter, *scene, [this] { replace_held(device_lock, device, IDirect3DDevice9Ptr()); },
         [this] {
             create_device();
             return device.GetInterfacePtr();
@@ -162,19 +177,34 @@ void tolvik::destroy_device()
 {
     assert(on_window_thread(main_window.get_handle()));
     if (scene) scene->delete_device_objects();
-    device = nullptr;
+    replace_held(device_lock, device, IDirect3DDevice9Ptr());
 }
 
 void tolvik::release_direct3d()
 {
     assert(on_window_thread(main_window.get_handle()));
-    if (direct3d) direct3d = nullptr;
+    if (direct3d) replace_held(device_lock, direct3d, IDirect3D9Ptr());
+}
+
+bool tolvik::has_device()
+{
+    utility::scoped_lock hold(device_lock);
+    return static_cast<bool>(device);
 }
 
 bool tolvik::monitor_changed()
 {
+    // The main thread may replace or release either while they are used
+    // here: they are used through references of this thread's own.
+    IDirect3DDevice9Ptr held_device;
+    IDirect3D9Ptr held_direct3d;
+    {
+        utility::scoped_lock hold(device_lock);
+        held_device = device;
+        held_direct3d = direct3d;
+    }
     D3DDEVICE_CREATION_PARAMETERS creation;
-    utility::com_check(device->GetCreationParameters(&creation));
-    return direct3d->GetAdapterMonitor(creation.AdapterOrdinal) !=
+    utility::com_check(held_device->GetCreationParameters(&creation));
+    return held_direct3d->GetAdapterMonitor(creation.AdapterOrdinal) !=
            ::MonitorFromWindow(main_window.get_handle(), MONITOR_DEFAULTTONEAREST);
 }

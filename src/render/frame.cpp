@@ -5,6 +5,7 @@
 
 #include "controls/player_controls.h"
 #include "render/allocator_presenter.h"
+#include "render/frame_geometry.h"
 #include "render/player_scene.h"
 #include "render/volume_level.h"
 #include "utility/com_error.h"
@@ -48,15 +49,25 @@ void tolvik::render()
         scene->controls->volume_level = linear_volume(decibels);
         scene->controls->position_percent = playback_percent();
 
-        utility::com_check(device->Clear(0, nullptr, D3DCLEAR_TARGET, clear_colour, 1.0f, 0));
+        if (!device) _com_issue_error(E_POINTER);
+        // The window's share of the back buffer, presented 1:1 onto its client area.
+        const frame_region region =
+            region_for(window_size, present_parameters.BackBufferWidth, present_parameters.BackBufferHeight);
+        // A minimised window shows nothing; the next frame after it comes back draws.
+        if (region.empty() || ::IsIconic(main_window.get_handle())) return;
+        const D3DVIEWPORT9 viewport = {0, 0, region.width, region.height, 0.0f, 1.0f};
+        utility::com_check(device->SetViewport(&viewport));
+        // The picture is opaque: only the bars around it need clearing.
+        const std::vector<D3DRECT> margins = margins_of(window_size, picture_size, region);
+        if (!margins.empty())
+            utility::com_check(device->Clear(static_cast<DWORD>(margins.size()), margins.data(), D3DCLEAR_TARGET,
+                                             clear_colour, 1.0f, 0));
         utility::com_check(device->BeginScene());
         IDirect3DDevice9* drawing = device.GetInterfacePtr();
         utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
 
         // Client pixels, origin at the centre, y upwards.
-        D3DXMATRIX projection;
-        D3DXMatrixOrthoLH(&projection, static_cast<float>(window_size.width), static_cast<float>(window_size.height),
-                          0.0f, 1.0f);
+        const D3DXMATRIX projection = frame_projection(window_size, region);
         utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
 
         utility::shared_section stream_lock;
@@ -78,7 +89,10 @@ void tolvik::render()
 
         end_scene.dismiss();
         device->EndScene();
-        utility::com_check(device->Present(nullptr, nullptr, nullptr, nullptr));
+        // The region onto the whole client area: 1:1 unless the window is
+        // larger than the back buffer.
+        const RECT source = {0, 0, static_cast<LONG>(region.width), static_cast<LONG>(region.height)};
+        utility::com_check(device->Present(&source, nullptr, nullptr, nullptr));
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl tolvik::render(void)", e);
     }

@@ -2,8 +2,10 @@
 
 #include "controls/player_controls.h"
 #include "player/tolvik.h"
+#include "render/frame_geometry.h"
 #include "render/png_texture.h"
 #include "utility/com_error.h"
+#include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
 #include "resource.h"
@@ -68,14 +70,29 @@ void player_scene::render()
     utility::scoped_lock hold(lock);
     try {
         const dimensions size = player->picture_size;
-        // The quad spans (0, 0)..(w, h); the translation centres it.
+        const dimensions client = player->window_size;
+        // The quad spans (0, 0)..(w, h); the translation centres it on whole
+        // pixels, so that at 100 % every video pixel meets one window pixel.
+        // An odd leftover pixel goes right and below (y points up here).
         D3DXMATRIX world;
-        D3DXMatrixTranslation(&world, size.width * -0.5f, size.height * -0.5f, 0.0f);
+        D3DXMatrixTranslation(&world, centred_start(client.width, size.width),
+                              -centred_start(client.height, size.height) - static_cast<float>(size.height), 0.0f);
         utility::com_check(device->SetTransform(D3DTS_WORLD, &world));
         update_video_quad(size.width, size.height);
         set_quad_colours(0xFFFFFFFF);
         video_strip->update_vertex_buffer();
-        video_strip->draw(video_texture ? video_texture : splash_texture);
+        {
+            // The picture is opaque and drawn first: neither blended nor
+            // depth-tested. The controls over it blend and test again.
+            utility::com_check(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE));
+            utility::com_check(device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE));
+            IDirect3DDevice9* drawing = device.GetInterfacePtr();
+            utility::scope_guard restore([drawing] {
+                drawing->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+                drawing->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+            });
+            video_strip->draw(video_texture ? video_texture : splash_texture);
+        }
         controls->render();
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl player_scene::render(void)", e);

@@ -3,6 +3,7 @@
 // device and draw one frame.
 #include "player/tolvik.h"
 
+#include "render/device_retry.h"
 #include "render/private_messages.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
@@ -31,6 +32,9 @@ DWORD tolvik::render_thread_proc(void*)
         ::SendMessageW(window, msg_create_direct3d, 0, 0);
         ::SendMessageW(window, msg_create_device, 0, 0);
 
+        // A device that could not be made (a failed replacement leaves
+        // none) is asked for again once a second.
+        device_retry replacement(1000);
         const HANDLE wakers[] = {render_event, render_timer, render_stop};
         for (;;) {
             const DWORD woken = ::WaitForMultipleObjects(3, wakers, FALSE, INFINITE);
@@ -39,6 +43,7 @@ DWORD tolvik::render_thread_proc(void*)
             // frame has come for one period.
             arm_timer(render_timer, render_rate);
             try {
+                if (replacement.due(has_device(), ::GetTickCount64())) ::PostMessageW(window, msg_reset_device, 0, 0);
                 if (monitor_changed()) ::PostMessageW(window, msg_reset_device, 0, 0);
                 // Posted messages are taken before input: while drawing is
                 // slower than the frames come (or the main thread waits for

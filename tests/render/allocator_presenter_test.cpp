@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -659,6 +660,41 @@ TEST_F(presenter_test, device_reset_hands_the_new_device_to_the_renderer)
 
     presenter->on_device_lost();
     EXPECT_EQ(other_references, reference_count(other.device));
+}
+
+// A renderer that, while it changes device, waits for its streaming thread,
+// which meanwhile presents a frame (and so takes the presenter's lock).
+TEST_F(presenter_test, the_renderer_changes_device_while_its_streaming_thread_can_present)
+{
+    test_support::d3d_device other;
+    ASSERT_EQ(S_OK, initialize(1));
+    IDirect3DSurface9Ptr frame;
+    ASSERT_EQ(S_OK, d3d.device->CreateOffscreenPlainSurface(64, 48, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &frame, nullptr));
+    presenter->on_device_lost();
+
+    std::atomic<bool> presented(false);
+    std::thread streaming;
+    bool waited_in_time = false;
+    notify.while_changing = [&] {
+        HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        streaming = std::thread([&, done] {
+            // The stream is not initialised on the new device yet: refused,
+            // but only once the presenter's lock is had.
+            EXPECT_EQ(E_FAIL, present(frame));
+            presented = true;
+            ::SetEvent(done);
+        });
+        waited_in_time = ::WaitForSingleObject(done, 10000) == WAIT_OBJECT_0;
+        ::CloseHandle(done);
+    };
+    presenter->on_device_reset(other.device);
+    streaming.join();
+    notify.while_changing = nullptr;
+    EXPECT_TRUE(waited_in_time) << "the streaming thread waited for the presenter's lock";
+    EXPECT_TRUE(presented);
+    ASSERT_EQ(1u, notify.changes.size());
+    EXPECT_EQ(other.device.GetInterfacePtr(), notify.changes[0].device);
+    presenter->on_device_lost();
 }
 
 TEST_F(presenter_test, device_reset_failures_reach_the_caller)

@@ -61,32 +61,6 @@ inline picture read_back_buffer(IDirect3DDevice9* device)
     return read_surface(device, back_buffer);
 }
 
-// Stands in for the back buffer as the render target while it lives, with
-// the back buffer's size and format, so that a frame can be read after
-// Present (which discards the back buffer's contents).
-class frame_capture {
-public:
-    explicit frame_capture(IDirect3DDevice9* d) : device(d)
-    {
-        EXPECT_EQ(S_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
-        D3DSURFACE_DESC description;
-        EXPECT_EQ(S_OK, back_buffer->GetDesc(&description));
-        EXPECT_EQ(S_OK, device->CreateRenderTarget(description.Width, description.Height, description.Format,
-                                                   D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr));
-        EXPECT_EQ(S_OK, device->SetRenderTarget(0, target));
-    }
-    ~frame_capture() { device->SetRenderTarget(0, back_buffer); }
-    frame_capture(const frame_capture&) = delete;
-    frame_capture& operator=(const frame_capture&) = delete;
-
-    picture read() const { return read_surface(device, target); }
-
-private:
-    IDirect3DDevice9* device;
-    IDirect3DSurface9Ptr back_buffer;
-    IDirect3DSurface9Ptr target;
-};
-
 class device_fixture : public ::testing::Test {
 protected:
     static const int width = 320;

@@ -12,6 +12,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using render_test::caps_override;
@@ -90,7 +91,7 @@ TEST_F(device_test, the_device_covers_the_desktop_and_has_the_fixed_states)
     EXPECT_EQ(1u, p.BackBufferCount);
     EXPECT_EQ(D3DMULTISAMPLE_NONE, p.MultiSampleType);
     EXPECT_EQ(0u, p.MultiSampleQuality);
-    EXPECT_EQ(D3DSWAPEFFECT_DISCARD, p.SwapEffect);
+    EXPECT_EQ(D3DSWAPEFFECT_COPY, p.SwapEffect);
     EXPECT_EQ(window, p.hDeviceWindow);
     EXPECT_TRUE(p.Windowed);
     EXPECT_TRUE(p.EnableAutoDepthStencil);
@@ -262,6 +263,85 @@ TEST_F(device_test, without_a_device_the_operations_that_need_one_raise_e_pointe
             EXPECT_EQ(E_POINTER, e.Error());
         }
     }
+}
+
+// A Direct3D object whose monitor look-up waits to be let go, and which
+// notes a last release that comes while such a call still runs (and then
+// keeps itself until the call is over).
+class gated_direct3d : public caps_override {
+public:
+    explicit gated_direct3d(IDirect3D9* real) : caps_override(real, 0, 0) {}
+    ~gated_direct3d() override
+    {
+        ::CloseHandle(entered);
+        ::CloseHandle(go);
+    }
+
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const LONG count = ::InterlockedDecrement(&references_left);
+        if (count == 0) {
+            if (calls > 0) {
+                released_during_call = true;
+                return 0;
+            }
+            finish();
+        }
+        return static_cast<ULONG>(count);
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references_left)); }
+    STDMETHODIMP_(HMONITOR) GetAdapterMonitor(UINT adapter) override
+    {
+        ::InterlockedIncrement(&calls);
+        if (gate) {
+            ::SetEvent(entered);
+            ::WaitForSingleObject(go, 10000);
+        }
+        const HMONITOR monitor = caps_override::GetAdapterMonitor(adapter);
+        if (::InterlockedDecrement(&calls) == 0 && released_during_call) finish();
+        return monitor;
+    }
+
+    volatile LONG references_left = 1;
+    volatile LONG calls = 0;
+    bool gate = false;
+    bool released_during_call = false;
+    bool* gone = nullptr;
+    HANDLE entered = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE go = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+private:
+    void finish()
+    {
+        if (gone != nullptr) *gone = released_during_call;
+        delete this;
+    }
+};
+
+// The render thread's monitor check uses the device and the Direct3D object
+// while the main thread may replace or release them: it holds references of
+// its own, so the objects outlive the check.
+TEST_F(device_test, the_monitor_check_keeps_what_it_uses_alive_while_the_main_thread_lets_go)
+{
+    player_harness harness(player_harness::with_device);
+    tolvik& player = harness.player();
+    gated_direct3d* gated = new gated_direct3d(player.direct3d);
+    player.direct3d.Attach(gated);
+    bool released_in_use = true;
+    gated->gone = &released_in_use;
+    gated->gate = true;
+
+    bool changed = true;
+    std::thread render_thread([&] { changed = player.monitor_changed(); });
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(gated->entered, 10000));
+    // As the thread ends: the device and the Direct3D object go.
+    player.destroy_device();
+    player.release_direct3d();
+    ::SetEvent(gated->go);
+    render_thread.join();
+    EXPECT_FALSE(changed);
+    // The check's own reference was the last; it went after the call.
+    EXPECT_FALSE(released_in_use);
 }
 
 TEST_F(device_test, destroying_the_device_tells_only_the_scene)

@@ -5,6 +5,7 @@
 
 #include "utility/com_ptr.h"
 
+#include <functional>
 #include <vector>
 
 namespace test_support {
@@ -33,6 +34,7 @@ public:
     {
         changes.push_back({device, monitor});
         allocation_device = device;
+        if (while_changing) while_changing();
         return change_result;
     }
     STDMETHODIMP AllocateSurfaceHelper(VMR9AllocationInfo* info, DWORD* count, IDirect3DSurface9** buffers) override
@@ -71,6 +73,8 @@ public:
     DWORD granted_count = 0xFFFFFFFF;
     UINT surface_width = 0;  // 0: the size asked for
     UINT surface_height = 0;
+    // Runs inside ChangeD3DDevice, as the renderer's own work there would.
+    std::function<void()> while_changing;
     std::vector<request> requests;
     std::vector<change> changes;
     std::vector<IDirect3DSurface9*> allocated;  // not owned: identities only

@@ -2,6 +2,7 @@
 
 #include "controls/player_controls.h"
 #include "device_fixture.h"
+#include "render/allocator_presenter.h"
 #include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 
 using render_test::picture;
-using render_test::frame_capture;
 using render_test::read_back_buffer;
 using test_support::debug_capture;
 using test_support::player_harness;
@@ -27,14 +27,17 @@ bool dark(std::uint32_t rgb)
     return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60;
 }
 
-// Maps client pixels onto the back buffer, which has the desktop's size and
-// is scaled onto the client area when presented.
+// The back buffer's top-left region is what is presented onto the client
+// area: pixel for pixel, or the client squeezed into the whole buffer when
+// it is larger.
 struct client_mapping {
     const picture& p;
     dimensions client;
     std::uint32_t rgb(double x, double y) const
     {
-        return p.rgb(static_cast<UINT>(x * p.width / client.width), static_cast<UINT>(y * p.height / client.height));
+        const double sx = std::min(1.0, double(p.width) / client.width);
+        const double sy = std::min(1.0, double(p.height) / client.height);
+        return p.rgb(static_cast<UINT>(x * sx), static_cast<UINT>(y * sy));
     }
 };
 
@@ -78,13 +81,14 @@ TEST_F(frame_test, with_nothing_loaded_the_splash_fills_the_picture_with_black_a
         {"start-up sizes", {640, 480}, {640, 480}},
         {"larger window", {1024, 768}, {640, 480}},
         {"wide picture", {1024, 768}, {800, 450}},
+        {"odd margins", {641, 483}, {640, 480}},
+        {"a window larger than the back buffer", {2400, 1350}, {2000, 1200}},
     };
     for (const layout_case& c : cases) {
         SCOPED_TRACE(c.name);
         player.window_size = c.window;
         player.picture_size = c.picture;
         debug_capture capture;
-        frame_capture frame(player.device);
         player.render();
         // No frame failed. The first frame builds the caption: on the player's
         // device D3DX's text builder fails and the fallback is traced.
@@ -96,7 +100,7 @@ TEST_F(frame_test, with_nothing_loaded_the_splash_fills_the_picture_with_black_a
                     lines.end());
         EXPECT_TRUE(lines.empty()) << lines[0];
 
-        const picture p = frame.read();
+        const picture p = read_back_buffer(player.device);
         const client_mapping screen{p, c.window};
         const splash_mapping splash{screen, c.picture};
         // The image's white background reaches its four corners.
@@ -138,12 +142,8 @@ TEST_F(frame_test, after_a_device_reset_frames_are_drawn_again_with_the_splash)
     ASSERT_NE(old_device, player.device.GetInterfacePtr());
 
     debug_capture capture;
-    picture p;
-    {
-        frame_capture frame(player.device);
-        player.render();
-        p = frame.read();
-    }
+    player.render();
+    const picture p = read_back_buffer(player.device);
     // The caption is built again on the new device; nothing else is traced.
     for (const std::string& line : capture.lines())
         EXPECT_EQ(0u, line.rfind("void __cdecl player_controls::calculate_caption(void) ", 0)) << line;
@@ -158,9 +158,12 @@ TEST_F(frame_test, a_picture_of_800_by_450_in_1024_by_768_leaves_112_and_159_pix
 {
     player.window_size = {1024, 768};
     player.picture_size = {800, 450};
-    frame_capture frame(player.device);
+    // Whatever the buffer held before, the bars are black.
+    IDirect3DSurface9Ptr back_buffer;
+    ASSERT_EQ(S_OK, player.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+    ASSERT_EQ(S_OK, player.device->ColorFill(back_buffer, nullptr, 0xFF123456));
     player.render();
-    const picture p = frame.read();
+    const picture p = read_back_buffer(player.device);
     const client_mapping screen{p, player.window_size};
     EXPECT_EQ(black, screen.rgb(110, 384));
     EXPECT_EQ(white, screen.rgb(114, 384));
@@ -198,14 +201,125 @@ TEST_F(frame_test, a_video_texture_takes_the_splash_images_place_until_it_goes)
     EXPECT_EQ(green, p.rgb(p.width - 5, p.height - 5));
 
     // Without video the frame hands the scene no texture: the splash is back.
-    {
-        frame_capture frame(player.device);
-        player.render();
-        p = frame.read();
-    }
+    player.render();
+    p = read_back_buffer(player.device);
     EXPECT_EQ(white, p.rgb(5, 5));
     EXPECT_FALSE(player.scene->video_texture);
     EXPECT_EQ(1u, render_test::reference_count(video));
+}
+
+// A frame the size of the window, shown at 100 %: every window pixel is the
+// video pixel under it, unfiltered, also when the margins are odd.
+TEST_F(frame_test, at_100_percent_every_video_pixel_reaches_one_window_pixel_as_it_is)
+{
+    const int w = 320;
+    const int h = 240;
+    // A one-pixel checkerboard over ramps that tell each row and column apart.
+    auto texel = [](int x, int y) -> std::uint32_t {
+        const std::uint32_t check = ((x ^ y) & 1) != 0 ? 0xC0C0C0 : 0x000000;
+        return check ^ (std::uint32_t(x & 0x3F) << 16) ^ (std::uint32_t(y & 0x3F) << 8) ^ std::uint32_t((x + y) & 0x3F);
+    };
+    // Written in system memory (the extended device has no managed pool) and
+    // copied to the card.
+    IDirect3DTexture9Ptr written;
+    ASSERT_EQ(S_OK, player.device->CreateTexture(w, h, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &written, nullptr));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(S_OK, written->LockRect(0, &locked, nullptr, 0));
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch);
+        for (int x = 0; x < w; ++x) row[x] = 0xFF000000 | texel(x, y);
+    }
+    ASSERT_EQ(S_OK, written->UnlockRect(0));
+    IDirect3DTexture9Ptr video;
+    ASSERT_EQ(S_OK, player.device->CreateTexture(w, h, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &video, nullptr));
+    ASSERT_EQ(S_OK, player.device->UpdateTexture(written, video));
+
+    // The frame reaches the scene through a presenter, as a played one does.
+    IVMRSurfaceAllocator9Ptr owner(new allocator_presenter(nullptr, player.device));
+    allocator_presenter* presenter = static_cast<allocator_presenter*>(owner.GetInterfacePtr());
+    presenter->textures[player.allocator_id] = video;
+    player.presenter = presenter;
+    player.has_video = true;
+
+    const struct {
+        const char* name;
+        dimensions window;
+        int left, top;  // the picture's first pixel
+    } cases[] = {
+        {"the window's size", {w, h}, 0, 0},
+        {"even margins", {w + 40, h + 20}, 20, 10},
+        {"odd margins", {w + 41, h + 21}, 20, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.window_size = c.window;
+        player.picture_size = {w, h};
+        debug_capture capture;
+        player.render();
+        const picture p = read_back_buffer(player.device);
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t seen = p.rgb(c.left + x, c.top + y);
+                if (seen == texel(x, y)) continue;
+                if (wrong++ == 0)
+                    first = testing::PrintToString(x) + "," + testing::PrintToString(y) + ": " +
+                            testing::PrintToString(seen) + " for " + testing::PrintToString(texel(x, y));
+            }
+        }
+        EXPECT_EQ(0, wrong) << "first at " << first;
+        // The margins stay black, right up to the picture.
+        if (c.left > 0) {
+            EXPECT_EQ(black, p.rgb(c.left - 1, c.top + h / 2));
+            EXPECT_EQ(black, p.rgb(c.left + w, c.top + h / 2));
+            EXPECT_EQ(black, p.rgb(c.left + w / 2, c.top - 1));
+            EXPECT_EQ(black, p.rgb(c.left + w / 2, c.top + h));
+        }
+    }
+    player.has_video = false;
+    player.presenter = nullptr;
+    player.render();
+}
+
+// A window without area (minimised, or sized to nothing) draws and presents
+// nothing, traces nothing, and draws again when it comes back.
+TEST_F(frame_test, a_window_without_area_draws_nothing_until_it_has_one)
+{
+    HWND window = player.main_window.get_handle();
+    IDirect3DSurface9Ptr back_buffer;
+    ASSERT_EQ(S_OK, player.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+    const std::uint32_t marker = 0x123456;
+    const struct {
+        const char* name;
+        dimensions window;
+        bool minimise;
+    } cases[] = {
+        {"minimised", {640, 480}, true},
+        {"no width", {0, 480}, false},
+        {"no height", {640, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.window_size = c.window;
+        player.picture_size = {640, 480};
+        if (c.minimise) {
+            ::ShowWindow(window, SW_MINIMIZE);
+            ASSERT_TRUE(::IsIconic(window));
+        }
+        ASSERT_EQ(S_OK, player.device->ColorFill(back_buffer, nullptr, 0xFF000000 | marker));
+        debug_capture capture;
+        player.render();
+        EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+        const picture p = read_back_buffer(player.device);
+        EXPECT_EQ(marker, p.rgb(5, 5));
+        EXPECT_EQ(marker, p.rgb(320, 240));
+
+        if (c.minimise) ::ShowWindow(window, SW_RESTORE);
+        player.window_size = {640, 480};
+        player.render();
+        EXPECT_EQ(white, read_back_buffer(player.device).rgb(5, 5));
+    }
 }
 
 TEST_F(frame_test, with_nothing_loaded_the_controls_show_silence_and_no_position)

@@ -53,13 +53,10 @@ TEST(letterbox_picture, the_preset_crops_the_bars_recorded_in_the_clip)
         EXPECT_EQ(c.window, p.window_size);
         EXPECT_EQ(c.picture, p.picture_size);
         ASSERT_TRUE(next_frame(harness, p.render_event));
-        render_test::frame_capture frame(p.device);
         p.render();
-        const render_test::picture shot = frame.read();
-        auto at = [&](double x, double y) {
-            return shot.rgb(static_cast<UINT>(x * shot.width / c.window.width),
-                            static_cast<UINT>(y * shot.height / c.window.height));
-        };
+        // What was presented: the client-sized top-left region of the back buffer.
+        const render_test::picture shot = render_test::read_back_buffer(p.device);
+        auto at = [&](double x, double y) { return shot.rgb(static_cast<UINT>(x), static_cast<UINT>(y)); };
         EXPECT_TRUE(is_green(at(c.window.width / 2.0, c.window.height / 2.0))) << std::hex << at(320, c.window.height / 2.0);
         for (double y : {8.0, c.window.height - 8.0}) {
             const std::uint32_t edge = at(c.window.width / 2.0, y);

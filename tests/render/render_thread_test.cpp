@@ -1,9 +1,11 @@
 #include "player/tolvik.h"
 
+#include "caps_override.h"
 #include "recording_scene.h"
 #include "render/private_messages.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
+#include "utility/scoped_lock.h"
 #include "utility/thread_start.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +304,69 @@ TEST_F(render_thread_test, without_a_device_each_wake_is_traced_and_asks_for_not
                                    std::string("unsigned long __cdecl tolvik::render_thread_proc(void *) 80004003"));
     EXPECT_GE(traced, 4);
     EXPECT_EQ(lines.size(), static_cast<size_t>(traced));
+    player.stop_render_thread();
+    close_handles_left();
+}
+
+// A Direct3D object that refuses the next devices asked of it.
+class refusing_direct3d : public render_test::caps_override {
+public:
+    refusing_direct3d(IDirect3D9* real, int refusals) : caps_override(real, 0, 0), refusals_left(refusals) {}
+    STDMETHODIMP CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags,
+                              D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override
+    {
+        ++attempts;
+        attempt_times.push_back(::GetTickCount64());
+        if (refusals_left > 0) {
+            --refusals_left;
+            *device = nullptr;
+            return D3DERR_NOTAVAILABLE;
+        }
+        return caps_override::CreateDevice(adapter, type, focus, flags, parameters, device);
+    }
+    int refusals_left;
+    int attempts = 0;
+    std::vector<ULONGLONG> attempt_times;
+};
+
+// A replacement whose new device cannot be made leaves none; later wakes
+// ask again, once a second rather than on every wake, until one is made,
+// and then frames are drawn again.
+TEST_F(render_thread_test, a_device_that_could_not_be_replaced_is_made_again_later)
+{
+    start_render_thread(25);
+    ASSERT_TRUE(wait_for_device());
+    refusing_direct3d* refusing = new refusing_direct3d(player.direct3d, 2);
+    {
+        utility::scoped_lock hold(player.device_lock);
+        player.direct3d.Attach(refusing);
+    }
+    // A monitor change's replacement, through the window as the thread asks for it.
+    const size_t from = observed.arrivals.size();
+    debug_capture capture;
+    ::PostMessageW(player.main_window.get_handle(), msg_reset_device, 0, 0);
+    for (int i = 0; i < 1500 && (refusing->attempts < 3 || !player.device); ++i) pump(std::chrono::milliseconds(10));
+    ASSERT_TRUE(player.device) << refusing->attempts << " attempts";
+    EXPECT_EQ(3, refusing->attempts);
+    ASSERT_EQ(3u, refusing->attempt_times.size());
+    // Not on every wake: a second or more apart (the timer wakes 25 times a second).
+    EXPECT_GE(refusing->attempt_times[1] - refusing->attempt_times[0], 900u);
+    EXPECT_GE(refusing->attempt_times[2] - refusing->attempt_times[1], 900u);
+    EXPECT_EQ(3, count(msg_reset_device, from));
+    // The two refusals were traced by the window procedure.
+    const std::vector<std::string> lines = capture.lines();
+    EXPECT_EQ(2, std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                  return line.find(" 8876086a") != std::string::npos && line.find("render_thread_proc") == std::string::npos;
+              }));
+
+    // Frames again, on the new device, and no further replacement.
+    const size_t recovered = observed.arrivals.size();
+    scene->notices.clear();
+    pump(std::chrono::milliseconds(1500));
+    EXPECT_GT(count(msg_render, recovered), 5);
+    EXPECT_EQ(0, count(msg_reset_device, recovered));
+    EXPECT_EQ(3, refusing->attempts);
+    EXPECT_EQ(player.device.GetInterfacePtr(), player.scene->device.GetInterfacePtr());
     player.stop_render_thread();
     close_handles_left();
 }

@@ -1,0 +1,60 @@
+#include "render/frame_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+frame_region region_for(dimensions client, UINT buffer_width, UINT buffer_height)
+{
+    if (client.width <= 0 || client.height <= 0) return frame_region{0, 0};
+    return frame_region{std::min(static_cast<UINT>(client.width), buffer_width),
+                        std::min(static_cast<UINT>(client.height), buffer_height)};
+}
+
+D3DXMATRIX frame_projection(dimensions client, frame_region region)
+{
+    const float width = static_cast<float>(client.width);
+    const float height = static_cast<float>(client.height);
+    D3DXMATRIX ortho;
+    D3DXMatrixOrthoLH(&ortho, width, height, 0.0f, 1.0f);
+    // Direct3D 9 puts pixel centres on whole coordinates, half a pixel off
+    // the texel grid: moving the scene left and up by half a pixel makes a
+    // texel drawn at its size land on exactly one pixel.
+    D3DXMATRIX shift;
+    D3DXMatrixTranslation(&shift, -0.5f * width / static_cast<float>(region.width),
+                          0.5f * height / static_cast<float>(region.height), 0.0f);
+    return shift * ortho;
+}
+
+float centred_start(int client, int size)
+{
+    const int before = static_cast<int>(std::floor((client - size) / 2.0));
+    return static_cast<float>(before) - static_cast<float>(client) * 0.5f;
+}
+
+std::vector<D3DRECT> margins_of(dimensions client, dimensions picture, frame_region region)
+{
+    std::vector<D3DRECT> margins;
+    if (region.empty()) return margins;
+    const LONG width = static_cast<LONG>(region.width);
+    const LONG height = static_cast<LONG>(region.height);
+    if (width != client.width || height != client.height || picture.width <= 0 || picture.height <= 0) {
+        margins.push_back(D3DRECT{0, 0, width, height});
+        return margins;
+    }
+    // The picture's pixels, as centred_start places them (y downwards here).
+    const LONG x = static_cast<LONG>(centred_start(client.width, picture.width) + client.width * 0.5f);
+    const LONG y = static_cast<LONG>(centred_start(client.height, picture.height) + client.height * 0.5f);
+    const LONG left = std::clamp<LONG>(x, 0, width);
+    const LONG top = std::clamp<LONG>(y, 0, height);
+    const LONG right = std::clamp<LONG>(x + picture.width, 0, width);
+    const LONG bottom = std::clamp<LONG>(y + picture.height, 0, height);
+    const D3DRECT bands[] = {
+        {0, 0, width, top},
+        {0, bottom, width, height},
+        {0, top, left, bottom},
+        {right, top, width, bottom},
+    };
+    for (const D3DRECT& r : bands)
+        if (r.x2 > r.x1 && r.y2 > r.y1) margins.push_back(r);
+    return margins;
+}

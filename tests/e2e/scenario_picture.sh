@@ -1,0 +1,83 @@
+# The picture is the clip: a still of fine detail (small text, one-pixel
+# lines, a one-pixel checkerboard; 640 x 480 MJPEG) played at 100 % shows in
+# the window as ffmpeg decodes it, within the codec's and the colour
+# conversion's rounding (PSNR of the window's screenshot against ffmpeg's
+# frame). At 200 % and 50 % the figures against ffmpeg's bilinear scaling
+# of the frame are logged.
+. "$(dirname "$0")/driver.sh"
+e2e_begin picture
+
+media=$(e2e_scratch)
+still="$media/still.png"
+# Left half: a one-pixel checkerboard above one-pixel lines, both ways, in
+# grey and in colour; right half: small text in black and in colour; a
+# colour ramp across the bottom.
+convert -size 640x480 xc:white \
+  -fill black -draw "rectangle 20,20 299,139" \
+  -fill "pattern:gray50" -draw "rectangle 20,20 299,139" \
+  -stroke black -strokewidth 1 +antialias \
+  -draw "$(for x in $(seq 20 2 298); do printf 'line %d,160 %d,239 ' "$x" "$x"; done)" \
+  -draw "$(for y in $(seq 260 2 338); do printf 'line 20,%d 299,%d ' "$y" "$y"; done)" \
+  -stroke "#c02020" -draw "$(for x in $(seq 21 3 298); do printf 'line %d,350 %d,420 ' "$x" "$x"; done)" \
+  +stroke -antialias -font DejaVu-Sans -pointsize 9 -fill black \
+  -annotate +330+40 "The quick brown fox jumps over the lazy dog 0123456789" \
+  -annotate +330+60 "PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS !?#&*()" \
+  -pointsize 11 -fill "#2040c0" -annotate +330+90 "Sphinx of black quartz, judge my vow." \
+  -pointsize 8 -fill "#208020" -annotate +330+110 "small text: il1| 0O8B rn m vv w ,.;:" \
+  \( -size 600x40 gradient:red-blue \) -geometry +20+430 -composite \
+  "$still"
+# A still played for 30 s, five frames a second.
+ffmpeg -nostdin -hide_banner -loglevel error -y -loop 1 -framerate 5 -i "$still" -t 30 \
+  -c:v mjpeg -q:v 2 -pix_fmt yuvj420p "$media/still.avi"
+# What the clip decodes to, and its bilinear scalings.
+ffmpeg -nostdin -hide_banner -loglevel error -y -i "$media/still.avi" -frames:v 1 -pix_fmt rgb24 "$e2e_dir/decoded.png"
+for size in 1280x960 320x240; do
+  ffmpeg -nostdin -hide_banner -loglevel error -y -i "$media/still.avi" -frames:v 1 \
+    -vf "scale=${size/x/:}:flags=bilinear" -pix_fmt rgb24 "$e2e_dir/decoded_$size.png"
+done
+
+# PSNR in dB of a screenshot against a reference ("inf" when identical).
+psnr() {
+  compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{ print $1 }' || true
+}
+
+# The window at the given size, the controls faded out (the pointer rests
+# in the middle, away from both bands).
+shot_at() {
+  local w=$1 h=$2 name=$3 i=0
+  while :; do
+    e2e_geometry
+    [ "$e2e_w" = "$w" ] && [ "$e2e_h" = "$h" ] && break
+    i=$((i + 1)); [ $i -lt 50 ] || e2e_fail "window is ${e2e_w}x${e2e_h}, not ${w}x${h} ($name)"
+    sleep 0.1
+  done
+  e2e_move $((w / 2)) $((h / 2)); sleep 0.3; e2e_move $((w / 2 + 2)) $((h / 2 + 2))
+  sleep 1.5
+  e2e_screenshot "$name"
+}
+
+e2e_start_player
+e2e_open_url "$(e2e_winpath "$media/still.avi")"
+e2e_wait_trace "new state: playing"
+window=$(e2e_wait_window "still.avi" 10)
+e2e_focus "$window"
+e2e_window=$window
+sleep 1
+e2e_key space
+e2e_wait_trace "new state: paused"
+
+shot=$(shot_at 640 480 picture_100)
+db=$(psnr "$shot" "$e2e_dir/decoded.png")
+e2e_log "100 %: $db dB against the decoded frame"
+awk -v d="$db" 'BEGIN { exit !(d == "inf" || d + 0 >= 40) }' ||
+  e2e_fail "at 100 % the picture is $db dB from the decoded frame, under 40"
+
+e2e_key alt+3
+shot=$(shot_at 1280 960 picture_200)
+e2e_log "200 %: $(psnr "$shot" "$e2e_dir/decoded_1280x960.png") dB against ffmpeg's bilinear scaling"
+e2e_key alt+1
+shot=$(shot_at 320 240 picture_50)
+e2e_log "50 %: $(psnr "$shot" "$e2e_dir/decoded_320x240.png") dB against ffmpeg's bilinear scaling"
+
+e2e_close
+e2e_log "picture: ok"
