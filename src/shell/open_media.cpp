@@ -60,13 +60,24 @@ void player_window::open_media(const std::wstring& path)
     ::PathStripPathW(name.data());
     ::SetWindowTextW(handle, name.data());
 
-    const player_state state = player->state;
-    if (state != player_state::unloaded) {
-        if (state != player_state::stopped) player->send_event(player_event::stop);
-        player->send_event(player_event::unload);
-        player->clear_playlist();
-    }
+    // The message thread is idle once the sends return, so the list can
+    // change here without racing a load that reads it.
+    unload_all();
     player->add_file(path);
     player->post_event(player_event::load);
     player->post_event(player_event::play);
+}
+
+void player_window::unload_all()
+{
+    const player_state state = player->state;
+    // A medium opened just before may still wait in the queue: the state is
+    // then unloaded but the playlist holds it. Both events are sent then, so
+    // that they wait for the load and undo it before the playlist goes.
+    const bool load_pending = state == player_state::unloaded && !player->playlist.empty();
+    if (state != player_state::unloaded || load_pending) {
+        if (state != player_state::stopped || load_pending) player->send_event(player_event::stop);
+        player->send_event(player_event::unload);
+    }
+    player->clear_playlist();
 }

@@ -25,13 +25,16 @@ public:
     std::wstring ask_for_file();
     std::wstring ask_for_url();
     void open_media(const std::wstring& path);
+    // Brings the player back to nothing loaded and empties the playlist,
+    // waiting for a load that is queued or running; window thread only.
+    void unload_all();
 
     // Message handlers.
     void onDestroy(HWND window);
     void onSize(HWND window, WPARAM kind);
     void onPaint(HWND window);
     void onGetMinMaxInfo(HWND window, MINMAXINFO* info);
-    void onContextMenu(HWND window, WPARAM wparam, unsigned int x, unsigned int y);
+    void onContextMenu(HWND window, WPARAM wparam, int x, int y);
     LRESULT onNcCalcSize(HWND window, WPARAM calc_valid, LPARAM lparam);
     LRESULT onNcHitTest(HWND window, int x, int y);
     void onCommand(HWND window, int id, HWND control, unsigned int code);

@@ -164,6 +164,24 @@ TEST_F(loading_window_test, closing_right_after_opening_waits_for_the_load_and_u
     EXPECT_TRUE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+TEST_F(loading_window_test, a_second_open_while_the_first_still_loads_plays_the_second)
+{
+    const std::wstring first = test_support::media_path(L"clip_640x480_25.avi");
+    const std::wstring second = test_support::media_path(L"clip_320x240_50.avi");
+    main.open_media(first);
+    // The first load is queued or running: the state may still read unloaded.
+    main.open_media(second);
+    EXPECT_EQ(std::vector<std::wstring>{second}, playlist_of(player));
+    settle(player);
+    EXPECT_EQ(player_state::playing, static_cast<player_state>(player.state));
+    EXPECT_EQ(std::vector<std::wstring>{second}, playlist_of(player));
+    EXPECT_EQ(L"clip_320x240_50.avi", text_of(handle));
+    // The graph holds the second medium.
+    EXPECT_EQ(320, player.video_size.width);
+    EXPECT_EQ(240, player.video_size.height);
+    unload(player);
+}
+
 TEST_F(player_window_test, closing_with_nothing_opened_sends_nothing)
 {
     test_support::debug_capture capture;
