@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using test_support::media_path;
 using test_support::player_harness;
 
@@ -66,6 +68,19 @@ TEST(transport, stop_while_paused_stops_the_graph_and_drops_topmost)
     EXPECT_TRUE(capture.contains_line("unsigned __int64 __cdecl tolvik::do_stop(void)"));
 }
 
+TEST(transport, a_play_that_fails_leaves_the_window_where_it_was)
+{
+    // Without a device the renderer gets no presenter: the load raises before
+    // the graph's interfaces are taken, and play then fails on the empty one.
+    player_harness harness(player_harness::with_window);
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+    ASSERT_TRUE(p.media_control == nullptr);
+    p.send_event(player_event::play);
+    EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state));
+    EXPECT_FALSE(topmost(harness));
+}
+
 TEST(transport, rwnd_and_ffwd_leave_playing_and_are_refused_elsewhere)
 {
     test_support::debug_capture capture;
@@ -113,6 +128,25 @@ TEST(seek_percent, single_precision_arithmetic)
     } cases[] = {{600000000, 50, 300000000}, {6000000000LL, 50, 2999999744LL}, {600000000, 0, 0},
                  {600000000, 100, 600000000}};
     for (const auto& c : cases) EXPECT_EQ(c.expected, seek_position(c.stop, c.percent)) << c.stop;
+}
+
+TEST(seek_percent, lands_between_the_start_and_the_stop_position)
+{
+    const std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    // The float product of a stop near the largest value rounds up past it.
+    const struct {
+        std::int64_t stop;
+        float percent;
+        std::int64_t expected;
+    } cases[] = {{largest, 100, largest},        {largest - 1, 100, largest - 1}, {largest, 0, 0},
+                 {600000000, 150, 600000000},    {600000000, -5, 0},             {0, 100, 0},
+                 {-600000000, 50, 0},            {600000000, std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(c.expected, seek_position(c.stop, c.percent)) << c.stop << " at " << c.percent;
+
+    // Just short of the end of the largest stop is still a position inside it.
+    const std::int64_t near_end = seek_position(largest, 99.999f);
+    EXPECT_GT(near_end, largest / 2);
+    EXPECT_LT(near_end, largest);
 }
 
 } // namespace
