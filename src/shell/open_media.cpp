@@ -78,6 +78,13 @@ void player_window::unload_all()
     if (state != player_state::unloaded || load_pending) {
         if (state != player_state::stopped || load_pending) player->send_event(player_event::stop);
         player->send_event(player_event::unload);
+        // A play queued before the state was read can have run ahead of the
+        // unload, which is then refused: everything queued before is done
+        // now, so once more brings it back for certain.
+        if (player->state != player_state::unloaded) {
+            player->send_event(player_event::stop);
+            player->send_event(player_event::unload);
+        }
     }
     player->clear_playlist();
 }
