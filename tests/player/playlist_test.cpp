@@ -204,10 +204,10 @@ TEST(playlist, media_that_never_play_are_not_repeated_and_a_list_of_them_stops)
         std::wstring loaded;    // the entry loaded then
     };
     const std::wstring missing = media_path(L"missing.avi"), also_missing = media_path(L"also_missing.avi");
-    const std::wstring headers_only = media_path(L"truncated.avi"), clip = media_path(L"track_b.avi");
+    const std::wstring truncated = media_path(L"truncated.avi"), clip = media_path(L"track_b.avi");
     const failing_case cases[] = {
         {"Repeat Track, a missing file", track, {missing}, 1, player_state::stopped, missing},
-        {"Repeat Track, a video without frames", track, {headers_only}, 1, player_state::stopped, headers_only},
+        {"Repeat Track, a truncated file", track, {truncated}, 1, player_state::stopped, truncated},
         {"Repeat All, a missing file", all, {missing}, 1, player_state::stopped, missing},
         {"Repeat All, two missing files", all, {missing, also_missing}, 2, player_state::stopped, missing},
         {"Shuffle, two missing files", shuffle, {missing, also_missing}, 2, player_state::stopped, L""},
