@@ -60,8 +60,8 @@ void player_window::open_media(const std::wstring& path)
     ::PathStripPathW(name.data());
     ::SetWindowTextW(handle, name.data());
 
-    // The message thread is idle once the sends return, so the list can
-    // change here without racing a load that reads it.
+    // Once the sends have returned, nothing queued reads the list any more:
+    // it can change here without racing a load on the message thread.
     unload_all();
     player->add_file(path);
     player->post_event(player_event::load);
@@ -79,8 +79,8 @@ void player_window::unload_all()
         if (state != player_state::stopped || load_pending) player->send_event(player_event::stop);
         player->send_event(player_event::unload);
         // A play queued before the state was read can have run ahead of the
-        // unload, which is then refused: everything queued before is done
-        // now, so once more brings it back for certain.
+        // unload, which was then refused. Everything queued before is done
+        // now, and nothing else starts playback: once more suffices.
         if (player->state != player_state::unloaded) {
             player->send_event(player_event::stop);
             player->send_event(player_event::unload);

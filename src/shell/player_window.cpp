@@ -246,7 +246,7 @@ void player_window::onSysCommand(HWND hwnd, WPARAM command, int x, int y)
         player->full_screen = true;
     } else if (kind == SC_RESTORE) {
         // Restoring a minimised window brings back what it was, full screen
-        // or not; onSize follows what it becomes.
+        // or not: the flag already says which.
         if (!::IsIconic(hwnd)) {
             utility::scoped_lock hold(player->size_lock);
             player->full_screen = false;

@@ -141,7 +141,8 @@ TEST(seek_percent, lands_between_the_start_and_the_stop_position)
     } cases[] = {{largest, 100, largest},        {largest - 1, 100, largest - 1}, {largest, 0, 0},
                  {600000000, 150, 600000000},    {600000000, -5, 0},             {0, 100, 0},
                  {-600000000, 50, 0},            {600000000, std::numeric_limits<float>::quiet_NaN(), 0}};
-    for (const auto& c : cases) EXPECT_EQ(c.expected, seek_position(c.stop, c.percent)) << c.stop << " at " << c.percent;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, seek_position(c.stop, c.percent)) << c.stop << " at " << c.percent;
 
     // Just short of the end of the largest stop is still a position inside it.
     const std::int64_t near_end = seek_position(largest, 99.999f);
