@@ -1,5 +1,6 @@
 #include "player/tolvik.h"
 
+#include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
 #include "support/test_media.h"
@@ -230,6 +231,55 @@ TEST(playlist, media_that_never_play_are_not_repeated_and_a_list_of_them_stops)
             EXPECT_TRUE(*p.playlist_position == c.loaded);
         }
     }
+}
+
+// A core whose presenter is held at its first frame, before the frame is
+// shown, until released.
+class core_holding_frames : public tolvik {
+public:
+    core_holding_frames() : release(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~core_holding_frames() { ::CloseHandle(release); }
+    dimensions current_video_size() override
+    {
+        ::WaitForSingleObject(release, 15000);
+        return tolvik::current_video_size();
+    }
+    HANDLE release;
+};
+
+TEST(playlist, a_video_that_ends_before_its_first_frame_is_not_repeated)
+{
+    const bool ole = SUCCEEDED(::OleInitialize(nullptr));
+    {
+        test_support::debug_capture capture;
+        core_holding_frames p;
+        p.main_window.create_window();
+        p.scene.reset(new player_scene(&p, &p.main_window));
+        p.main_window.attach(p.scene.get());
+        p.create_direct3d();
+        p.create_device();
+        p.add_file(media_path(L"track_a.avi"));
+        p.play_mode = ID_MODE_REPEAT_TRACK;
+        p.send_event(player_event::load);
+        ASSERT_TRUE(p.has_video);
+        p.send_event(player_event::play);
+        ASSERT_EQ(player_state::playing, static_cast<player_state>(p.state));
+
+        // The ending is taken while the first frame is still held; stopping
+        // the graph then waits for the held frame, so it goes once the
+        // handler has begun.
+        p.post_event(player_event::ending);
+        EXPECT_TRUE(capture.wait_for_line("current state: playing", std::chrono::seconds(15)));
+        ::SetEvent(p.release);
+        p.send_event(player_event::rwnd);
+        EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state)) << state_name(p.state);
+        EXPECT_TRUE(p.media_control != nullptr) << "reloaded, not played";
+
+        ::DestroyWindow(p.main_window.get_handle());
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    }
+    if (ole) ::OleUninitialize();
 }
 
 TEST(playlist, ending_after_a_stop_is_refused)
