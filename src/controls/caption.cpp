@@ -85,7 +85,7 @@ void player_controls::set_caption(const std::wstring& text)
     // rebuilds.
     if (text == caption_text) return;
     caption_text = text.empty() ? std::wstring(default_caption) : text;
-    caption_mesh = nullptr;
+    release_caption();
     compact_caption();
 }
 
@@ -115,12 +115,20 @@ void player_controls::compact_caption()
         ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         return static_cast<unsigned>(size.cx);
     });
+    release_caption();
+}
+
+void player_controls::release_caption()
+{
+    utility::scoped_lock hold(lock);
     caption_mesh = nullptr;
+    caption_attempted = false;
 }
 
 void player_controls::calculate_caption()
 {
     utility::scoped_lock hold(lock);
+    caption_attempted = true;
     HDC dc = ::CreateCompatibleDC(nullptr);
     utility::scope_guard delete_dc(::DeleteDC, dc);
     HFONT font = create_caption_font(216, PROOF_QUALITY);

@@ -15,8 +15,8 @@ player_controls::player_controls(player_link* link, message_handler* owner)
 player_controls::player_controls(message_handler* owner, player_link* link, std::unique_ptr<tolvik_link> own)
     : owner_window(owner), panel(8), track(8), thumb(4), drag_thumb(4), volume_marker(4), title_bar(8),
       white_info(), caption_info(), layout(controls::default_layout), mouse_position{-1, -1}, opacity(0.0f),
-      hover_id(controls::no_control), caption_scale(14.0f), caption_text(default_caption), caption_transform(),
-      caption_size{0, 0}, volume_level(0.0f), position_percent(-1.0f), dragging_position(false), drag_offset(0),
+      hover_id(controls::no_control), caption_scale(14.0f), caption_text(default_caption), caption_attempted(false),
+      caption_transform(), caption_size{0, 0}, volume_level(0.0f), position_percent(-1.0f), dragging_position(false), drag_offset(0),
       drag_percent(0.0f), dragging_volume(false), player(link != nullptr ? link : own.get()),
       core_link(std::move(own)), build_text(&D3DXCreateTextW)
 {

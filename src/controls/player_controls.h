@@ -61,6 +61,8 @@ public:
     void set_caption(const std::wstring& text);
     void compact_caption();
     void calculate_caption();
+    // Lets the mesh go; the next frame builds it again.
+    void release_caption();
 
     // The six elements in drawing order.
     std::array<control_element*, 6> elements();
@@ -90,6 +92,9 @@ public:
     std::wstring caption_text;
     std::wstring display_text;
     ID3DXMeshPtr caption_mesh;
+    // Set once the present text was built for this width and device, or
+    // failed to build (blanks have no outline): no frame tries again.
+    bool caption_attempted;
     D3DXMATRIX caption_transform;
     SIZE caption_size;
     float volume_level;

@@ -54,18 +54,14 @@ HRESULT player_controls::invalidate_device_objects()
     white_texture = nullptr;
     caption_texture = nullptr;
     // The mesh lives in the default pool; the next render rebuilds it.
-    utility::scoped_lock hold(lock);
-    caption_mesh = nullptr;
+    release_caption();
     return S_OK;
 }
 
 HRESULT player_controls::delete_device_objects()
 {
     for (control_element* e : elements()) e->shape->delete_device_objects();
-    {
-        utility::scoped_lock hold(lock);
-        caption_mesh = nullptr;
-    }
+    release_caption();
     device = nullptr;
     return S_OK;
 }
@@ -85,7 +81,17 @@ void player_controls::render()
         const RECT thumb_area = controls::thumb_rect(corners(thumb), size.height);
         hover_id = controls::hover_hit(layout, before, thumb_area, mouse_position.x, mouse_position.y);
 
-        if (!caption_mesh) calculate_caption();
+        if (!caption_mesh && !caption_attempted) {
+            // A caption that cannot be built (blanks have no outline) is
+            // left out; the bands and their buttons are drawn all the same.
+            try {
+                calculate_caption();
+            } catch (const _com_error& e) {
+                utility::trace_com_error("void __cdecl player_controls::render(void)", e);
+                caption_mesh = nullptr;
+                caption_size = SIZE{0, 0};
+            }
+        }
         update_layout();
         update_colours();
 
@@ -113,14 +119,16 @@ void player_controls::render()
         title_bar.shape->draw(title_bar.texture);
 
         // The caption takes colour and alpha from its vertices alone.
-        utility::com_check(device->SetTransform(D3DTS_WORLD, &caption_transform));
-        utility::com_check(device->SetTexture(0, caption_texture));
-        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE));
-        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1));
-        utility::com_check(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE));
-        utility::com_check(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1));
-        utility::com_check(caption_mesh->DrawSubset(0));
-        utility::com_check(device->SetTexture(0, nullptr));
+        if (caption_mesh) {
+            utility::com_check(device->SetTransform(D3DTS_WORLD, &caption_transform));
+            utility::com_check(device->SetTexture(0, caption_texture));
+            utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE));
+            utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1));
+            utility::com_check(device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE));
+            utility::com_check(device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1));
+            utility::com_check(caption_mesh->DrawSubset(0));
+            utility::com_check(device->SetTexture(0, nullptr));
+        }
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl player_controls::render(void)", e);
     }

@@ -18,6 +18,33 @@ void trace_event(const char* verb, player_event e)
 
 const char* const message_thread_signature = "unsigned long __cdecl tolvik::message_thread_proc(void *)";
 
+// The handlers create COM objects and call the COM library (the renderer,
+// the running object table). A thread that never joined an apartment gets
+// through only while another thread of the process keeps the multithreaded
+// one alive, and on a busy machine none may: CO_E_NOTINITIALIZED. So the
+// thread joins it itself, before its first handler runs (not at its start,
+// which would keep the apartment alive while the core is still being made).
+class apartment_membership {
+public:
+    apartment_membership() = default;
+    apartment_membership(const apartment_membership&) = delete;
+    apartment_membership& operator=(const apartment_membership&) = delete;
+    ~apartment_membership()
+    {
+        if (joined) ::CoUninitialize();
+    }
+    void join()
+    {
+        if (tried) return;
+        tried = true;
+        joined = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    }
+
+private:
+    bool tried = false;
+    bool joined = false;
+};
+
 } // namespace
 
 void tolvik::post_event(player_event e)
@@ -45,6 +72,7 @@ void tolvik::send_event(player_event e)
 
 DWORD tolvik::message_thread_proc(void*)
 {
+    apartment_membership apartment;
     bool exiting = false;
     for (;;) {
         DWORD count = 0;
@@ -52,6 +80,7 @@ DWORD tolvik::message_thread_proc(void*)
         OVERLAPPED* overlapped = nullptr;
         if (!::GetQueuedCompletionStatus(message_port, &count, &key, &overlapped, exiting ? 0 : INFINITE)) break;
         if (key == 0) {
+            apartment.join();
             // The sender is released whether the event was applied, refused or failed.
             utility::scope_guard release_sender([overlapped] {
                 if (overlapped != nullptr) ::SetEvent(overlapped->hEvent);

@@ -45,6 +45,8 @@ std::uint64_t tolvik::do_load()
     utility::scoped_lock hold(player_lock);
     // Loading is only queued after add_file; with no entry there is nothing to build.
     if (playlist_position == playlist.end()) return 0;
+    load_failed = false;
+    frame_presented = false;
     try {
         if (scene) {
             utility::scoped_lock hold_scene(scene->lock);
@@ -53,7 +55,23 @@ std::uint64_t tolvik::do_load()
         main_window.note_loading(*playlist_position);
         build_graph();
     } catch (const _com_error& error) {
+        load_failed = true;
         utility::trace_com_error(do_load_signature, error);
+    } catch (...) {
+        // Not a failure of the medium: the handler fails and the state stays
+        // unloaded, so no unload would remove what was built. Take it apart
+        // here, or the next load adds a second renderer beside the first.
+        load_failed = true;
+        try {
+            destroy_graph();
+            if (scene) {
+                utility::scoped_lock hold_scene(scene->lock);
+                scene->controls->set_caption(std::wstring());
+            }
+        } catch (const _com_error& error) {
+            utility::trace_com_error(do_load_signature, error);
+        }
+        throw;
     }
     return 0;
 }
@@ -80,6 +98,7 @@ void tolvik::build_graph()
 
     _bstr_t name(playlist_position->c_str());
     const HRESULT rendered = graph->RenderFile(name, nullptr);
+    load_failed = FAILED(rendered);
     if (trace_render_file_result(utility::dout, rendered)) utility::com_check(rendered);
 
     // The clock of the medium before may have gone with its filters; let the

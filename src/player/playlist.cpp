@@ -16,6 +16,7 @@ void tolvik::clear_playlist()
 {
     playlist.clear();
     playlist_position = playlist.end();
+    failed_endings = 0;
 }
 
 namespace {
@@ -87,24 +88,32 @@ std::uint64_t tolvik::do_next()
 
 std::uint64_t tolvik::do_ending()
 {
+    // A medium that could not be rendered, or whose video never showed a
+    // frame, ends as soon as it runs: repeating it would reload without end.
+    // Audio alone shows no frame and still takes its time to play.
+    const bool played = !load_failed && (!has_video || frame_presented);
+    failed_endings = played ? 0 : failed_endings + 1;
     do_stop();
     do_unload();
     if (playlist.empty()) return 0;
+    const bool every_entry_failed = failed_endings >= playlist.size();
     if (play_mode == ID_MODE_REPEAT_TRACK) {
         do_load();
+        if (!played) return 0;
         do_play();
         return 1;
     }
     if (play_mode == ID_MODE_SHUFFLE) {
         shuffle_move(true);
         do_load();
+        if (every_entry_failed) return 0;
         do_play();
         return 1;
     }
     const bool end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
     advance_wrapping(playlist, playlist_position);
     do_load();
-    if (end_of_list) return 0;
+    if (end_of_list || every_entry_failed) return 0;
     do_play();
     return 1;
 }

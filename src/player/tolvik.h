@@ -134,6 +134,13 @@ public:
     IBasicVideo2Ptr basic_video;
     IMediaEventExPtr media_event;
     bool has_video;
+    // Whether the medium in the graph could not be rendered (message thread).
+    bool load_failed = false;
+    // Set by the presenter's first frame after a load.
+    std::atomic<bool> frame_presented{false};
+    // Endings in a row of media that never played; a medium that played,
+    // or a new list, starts the count again.
+    std::size_t failed_endings = 0;
     IVMRSurfaceAllocator9Ptr surface_allocator;
     allocator_presenter* presenter;
     player_window main_window;

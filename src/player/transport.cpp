@@ -35,8 +35,9 @@ OAFilterState graph_state(IMediaControl* control)
 std::uint64_t tolvik::do_play()
 {
     utility::scoped_lock hold(player_lock);
-    ::SetWindowPos(main_window.get_handle(), HWND_TOPMOST, 0, 0, 0, 0, topmost_flags);
     utility::com_check(media_control->Run());
+    // Only a graph that runs keeps the window on top; a failed play stays stopped behind others.
+    ::SetWindowPos(main_window.get_handle(), HWND_TOPMOST, 0, 0, 0, 0, topmost_flags);
     return 0;
 }
 

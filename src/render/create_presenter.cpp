@@ -34,6 +34,8 @@ dimensions tolvik::current_video_size()
 
 HANDLE tolvik::frame_event()
 {
+    // Asked for once a frame: the medium has shown a picture.
+    frame_presented = true;
     return render_event;
 }
 

@@ -4,6 +4,7 @@
 
 #include "player/tolvik.h"
 #include "resource.h"
+#include "shell/window_geometry.h"
 #include "utility/com_error.h"
 #include "utility/scope_guard.h"
 
@@ -63,12 +64,17 @@ bool has_property_pages(IBaseFilter* filter)
 
 } // namespace
 
-void player_window::onContextMenu(HWND hwnd, WPARAM, unsigned int x, unsigned int y)
+void player_window::onContextMenu(HWND hwnd, WPARAM, int x, int y)
 {
     HMENU popup = ::GetSubMenu(context_menu, 0);
     if (popup == nullptr) return;
     prepare_context_menu(popup);
-    ::TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RECURSE, static_cast<int>(x), static_cast<int>(y), 0, hwnd, nullptr);
+    RECT bounds = {};
+    POINT cursor = {};
+    ::GetWindowRect(hwnd, &bounds);
+    ::GetCursorPos(&cursor);
+    const POINT at = context_menu_point(POINT{x, y}, bounds, cursor);
+    ::TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RECURSE, at.x, at.y, 0, hwnd, nullptr);
 }
 
 void player_window::prepare_context_menu(HMENU popup)

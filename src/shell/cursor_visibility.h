@@ -3,16 +3,19 @@
 
 #include "utility/platform.h"
 
-// Raise the display count until the cursor shows.
+// Raise the display count until the cursor shows; a count that already
+// shows it is left as it is, so that any activity may call this.
 inline void show_cursor()
 {
+    ::ShowCursor(FALSE);
     while (::ShowCursor(TRUE) < 0) {
     }
 }
 
-// Lower the display count until the cursor hides.
+// Lower the display count until the cursor hides; a hidden one stays as it is.
 inline void hide_cursor()
 {
+    ::ShowCursor(TRUE);
     while (::ShowCursor(FALSE) >= 0) {
     }
 }

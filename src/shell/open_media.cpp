@@ -5,12 +5,9 @@
 #include "player/tolvik.h"
 #include "resource.h"
 #include "shell/open_url_dialogue.h"
-#include "utility/scoped_lock.h"
 
 #include <commdlg.h>
-#include <shlwapi.h>
 
-#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -56,17 +53,11 @@ void player_window::open_media(const std::wstring& path)
 {
     // Only the last component shows as the window text; the playlist gets
     // the path as it is.
-    std::vector<wchar_t> name(path.size() + 1, L'\0');
-    std::copy(path.begin(), path.end(), name.begin());
-    ::PathStripPathW(name.data());
-    ::SetWindowTextW(handle, name.data());
+    show_medium_name(path);
 
-    const player_state state = player->state;
-    if (state != player_state::unloaded) {
-        if (state != player_state::stopped) player->send_event(player_event::stop);
-        player->send_event(player_event::unload);
-        player->clear_playlist();
-    }
+    // Once the sends have returned, nothing queued reads the list any more:
+    // it can change here without racing a load on the message thread.
+    unload_all();
     player->add_file(path);
     player->post_event(player_event::load);
     player->post_event(player_event::play);
@@ -76,19 +67,29 @@ void player_window::open_media_list(const std::vector<std::wstring>& media)
 {
     if (media.empty()) return;
     show_medium_name(media.front());
+    unload_all();
+    for (const std::wstring& medium : media) player->add_file(medium);
+    player->post_event(player_event::load);
+    player->post_event(player_event::play);
+}
 
+void player_window::unload_all()
+{
     const player_state state = player->state;
+    // A medium opened just before may still wait in the queue: the state is
+    // then unloaded but the playlist holds it. Both events are sent then, so
+    // that they wait for the load and undo it before the playlist goes.
     const bool load_pending = state == player_state::unloaded && !player->playlist.empty();
     if (state != player_state::unloaded || load_pending) {
         if (state != player_state::stopped || load_pending) player->send_event(player_event::stop);
         player->send_event(player_event::unload);
+        // A play queued before the state was read can have run ahead of the
+        // unload, which was then refused. Everything queued before is done
+        // now, and nothing else starts playback: once more suffices.
+        if (player->state != player_state::unloaded) {
+            player->send_event(player_event::stop);
+            player->send_event(player_event::unload);
+        }
     }
-    {
-        // The message thread reads the list while it loads.
-        utility::scoped_lock hold(player->player_lock);
-        player->clear_playlist();
-        for (const std::wstring& medium : media) player->add_file(medium);
-    }
-    player->post_event(player_event::load);
-    player->post_event(player_event::play);
+    player->clear_playlist();
 }

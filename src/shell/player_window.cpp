@@ -122,7 +122,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case WM_PAINT: onPaint(hwnd); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_GETMINMAXINFO: onGetMinMaxInfo(hwnd, reinterpret_cast<MINMAXINFO*>(lparam)); return 0;
-        case WM_CONTEXTMENU: onContextMenu(hwnd, wparam, LOWORD(lparam), HIWORD(lparam)); return 0;
+        case WM_CONTEXTMENU: onContextMenu(hwnd, wparam, x, y); return 0;
         case WM_NCCALCSIZE: return onNcCalcSize(hwnd, wparam, lparam);
         case WM_NCHITTEST: return onNcHitTest(hwnd, x, y);
         case WM_NCACTIVATE: return wparam == 0 ? 1 : 0;
@@ -172,16 +172,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 
 void player_window::onDestroy(HWND hwnd)
 {
-    const player_state state = player->state;
-    // A medium opened just before may still wait in the queue: the state is
-    // then unloaded but the playlist holds it. Both events are sent then, so
-    // that they wait for the load and undo it before the playlist goes.
-    const bool load_pending = state == player_state::unloaded && !player->playlist.empty();
-    if (state != player_state::unloaded || load_pending) {
-        if (state != player_state::stopped || load_pending) player->send_event(player_event::stop);
-        player->send_event(player_event::unload);
-    }
-    player->clear_playlist();
+    unload_all();
     player->stop_render_thread();
     ::RevokeDragDrop(hwnd);
     ::PostQuitMessage(0);
@@ -259,13 +250,25 @@ LRESULT player_window::onNcHitTest(HWND hwnd, int x, int y)
 
 void player_window::onSysCommand(HWND hwnd, WPARAM command, int x, int y)
 {
-    if (command == SC_MAXIMIZE) {
+    // The low four bits are the system's own.
+    const WPARAM kind = command & 0xFFF0;
+    if (kind == SC_MAXIMIZE) {
         utility::scoped_lock hold(player->size_lock);
         player->full_screen = true;
-    } else if (command == SC_RESTORE) {
-        utility::scoped_lock hold(player->size_lock);
-        player->full_screen = false;
-    } else if (command == SC_SCREENSAVE && player->full_screen) {
+    } else if (kind == SC_RESTORE) {
+        // Restoring a minimised window brings back what it was, full screen
+        // or not: the flag already says which.
+        if (!::IsIconic(hwnd)) {
+            utility::scoped_lock hold(player->size_lock);
+            player->full_screen = false;
+        }
+    } else if (kind == SC_SCREENSAVE && player->full_screen) {
+        return;
+    } else if (kind == SC_KEYMENU && x == 0) {
+        // Alt alone, typically released after an accelerator took its key:
+        // it would put the window into the keyboard mode of a menu bar it
+        // does not have, and the next keys would go to that. Alt+Space
+        // (x is the space) still opens the system menu.
         return;
     }
     ::DefWindowProcW(hwnd, WM_SYSCOMMAND, command, MAKELPARAM(x, y));

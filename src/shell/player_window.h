@@ -35,13 +35,16 @@ public:
     void note_loading(const std::wstring& path);
     // Any thread: the medium is unloaded.
     void forget_loading_name();
+    // Brings the player back to nothing loaded and empties the playlist,
+    // waiting for a load that is queued or running; window thread only.
+    void unload_all();
 
     // Message handlers.
     void onDestroy(HWND window);
     void onSize(HWND window, WPARAM kind);
     void onPaint(HWND window);
     void onGetMinMaxInfo(HWND window, MINMAXINFO* info);
-    void onContextMenu(HWND window, WPARAM wparam, unsigned int x, unsigned int y);
+    void onContextMenu(HWND window, WPARAM wparam, int x, int y);
     LRESULT onNcCalcSize(HWND window, WPARAM calc_valid, LPARAM lparam);
     LRESULT onNcHitTest(HWND window, int x, int y);
     void onCommand(HWND window, int id, HWND control, unsigned int code);

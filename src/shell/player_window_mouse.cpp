@@ -26,7 +26,8 @@ POINT message_position()
 void player_window::note_mouse_activity()
 {
     last_activity = performance_counter();
-    if (player->full_screen) show_cursor();
+    // Whatever the window is now: it may have left full screen while hidden.
+    show_cursor();
 }
 
 void player_window::onMouseMove(HWND hwnd, int x, int y)

@@ -34,3 +34,10 @@ RECT place_and_snap(const RECT& window, POINT top_left, const RECT& work_area)
     ::OffsetRect(&placed, dx, dy);
     return placed;
 }
+
+POINT context_menu_point(POINT message_point, const RECT& window, POINT cursor)
+{
+    if (message_point.x != -1 || message_point.y != -1) return message_point;
+    if (::PtInRect(&window, cursor)) return cursor;
+    return POINT{window.left + (window.right - window.left) / 2, window.top + (window.bottom - window.top) / 2};
+}

@@ -361,29 +361,61 @@ TEST_F(caption_mesh, a_failing_d3dx_is_traced_and_the_extruder_builds_it)
     EXPECT_GT(caption_pixels(frames(12, {100, 5})), 20);
 }
 
-TEST_F(caption_mesh, when_both_builders_fail_the_frame_is_traced_and_tried_again)
-{
-    controls->build_text = &failing_builder::build;
-    // Blanks have no outline for the extruder.
-    controls->set_caption(L"   ");
-    test_support::debug_capture capture;
-    frame();
-    EXPECT_FALSE(controls->caption_mesh);
-    frame();
-    EXPECT_EQ(2, failing_builder::calls);
-    const std::vector<std::string> lines = capture.lines();
-    ASSERT_EQ(4u, lines.size());
-    for (int i : {0, 2}) {
-        EXPECT_EQ("void __cdecl player_controls::calculate_caption(void) 80004005", lines[i]);
-        EXPECT_EQ("void __cdecl player_controls::render(void) 80004005", lines[i + 1]);
+// D3DX's own builder, counted.
+struct counting_builder {
+    static int calls;
+    static HRESULT WINAPI build(IDirect3DDevice9* device, HDC dc, const wchar_t* t, float d, float e, ID3DXMesh** mesh,
+                                ID3DXBuffer** adjacency, GLYPHMETRICSFLOAT* metrics)
+    {
+        ++calls;
+        return D3DXCreateTextW(device, dc, t, d, e, mesh, adjacency, metrics);
     }
+};
+int counting_builder::calls = 0;
 
-    controls->build_text = &D3DXCreateTextW;
-    controls->set_caption(L"D:\\clip.avi");
-    capture.clear();
-    frame();
-    EXPECT_TRUE(controls->caption_mesh);
-    EXPECT_TRUE(capture.lines().empty());
+TEST_F(caption_mesh, a_caption_without_outline_draws_nothing_is_built_once_and_the_bands_stay)
+{
+    struct builder_case {
+        const char* name;
+        text_mesh_builder builder;
+        int* calls;
+    };
+    const builder_case cases[] = {{"D3DX", &counting_builder::build, &counting_builder::calls},
+                                  {"a failing D3DX", &failing_builder::build, &failing_builder::calls}};
+    for (const builder_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controls->build_text = c.builder;
+        *c.calls = 0;
+        // Blanks have no outline for the extruder.
+        controls->set_caption(L"   ");
+        test_support::debug_capture capture;
+        // The pointer in the bottom band brings both bands in.
+        frame();
+        const size_t first_frame_lines = capture.lines().size();
+        const render_test::picture shown = frames(12, {100, static_cast<LONG>(height) - 20});
+        EXPECT_FALSE(controls->caption_mesh);
+        EXPECT_EQ(1, *c.calls) << "built once, not every frame";
+        EXPECT_EQ(first_frame_lines, capture.lines().size()) << "later frames trace nothing";
+        EXPECT_LE(first_frame_lines, 2u);
+        EXPECT_EQ(1.0f, controls->opacity);
+        // The panel under the pointer and the title bar are drawn; no caption letters.
+        EXPECT_NE(0u, shown.rgb(4, height - 20)) << "no panel";
+        EXPECT_NE(0u, shown.rgb(60, height - 37)) << "no panel";
+        EXPECT_NE(0u, shown.rgb(30, 8)) << "no title bar";
+        EXPECT_EQ(0, caption_pixels(shown));
+
+        // A text with letters is built at the next frame.
+        controls->build_text = &D3DXCreateTextW;
+        controls->set_caption(L"D:\\clip.avi");
+        capture.clear();
+        frame();
+        EXPECT_TRUE(controls->caption_mesh);
+        EXPECT_TRUE(capture.lines().empty());
+        if (c.builder == &failing_builder::build && failing_builder::handed_back != nullptr) {
+            failing_builder::handed_back->Release();
+            failing_builder::handed_back = nullptr;
+        }
+    }
 }
 
 TEST_F(caption_mesh, is_built_once_and_released_only_when_it_must_be_rebuilt)

@@ -4,8 +4,12 @@
 #include "support/player_harness.h"
 #include "support/test_media.h"
 
+#include "render/player_scene.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <new>
 #include <sstream>
 
 using test_support::debug_capture;
@@ -147,6 +151,67 @@ TEST(loading, bad_input_ends_stopped_and_the_player_goes_on)
         p.send_event(player_event::play);
         EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
     }
+}
+
+size_t renderer_count(IFilterGraph2* graph)
+{
+    IEnumFiltersPtr filters;
+    EXPECT_EQ(S_OK, graph->EnumFilters(&filters));
+    size_t count = 0;
+    IBaseFilterPtr filter;
+    while (filters->Next(1, &filter, nullptr) == S_OK) {
+        FILTER_INFO info = {};
+        EXPECT_EQ(S_OK, filter->QueryFilterInfo(&info));
+        if (info.pGraph != nullptr) info.pGraph->Release();
+        if (std::wstring(info.achName) == L"Video Mixing Renderer 9") ++count;
+        filter = nullptr;
+    }
+    return count;
+}
+
+// A core whose first size report, made once the renderer and the medium are
+// in the graph, fails with something other than a COM error.
+class core_failing_once : public tolvik {
+public:
+    void set_video_size(int width, int height) override
+    {
+        if (fail.exchange(false)) throw std::bad_alloc();
+        tolvik::set_video_size(width, height);
+    }
+    std::atomic<bool> fail{true};
+};
+
+TEST(loading, a_load_that_fails_with_any_exception_takes_apart_what_it_built)
+{
+    const bool ole = SUCCEEDED(::OleInitialize(nullptr));
+    {
+        debug_capture capture;
+        core_failing_once p;
+        p.main_window.create_window();
+        p.scene.reset(new player_scene(&p, &p.main_window));
+        p.main_window.attach(p.scene.get());
+        p.create_direct3d();
+        p.create_device();
+        p.add_file(media_path(L"clip_640x480_25.avi"));
+
+        p.send_event(player_event::load);
+        EXPECT_TRUE(capture.contains_line("std::bad_alloc"));
+        EXPECT_EQ(player_state::unloaded, static_cast<player_state>(p.state)) << "the handler failed";
+        EXPECT_EQ(0u, filter_count(p.graph));
+        EXPECT_FALSE(graph_registered());
+
+        // The next load starts from an empty graph: one renderer, and it plays.
+        p.send_event(player_event::load);
+        ASSERT_EQ(player_state::stopped, static_cast<player_state>(p.state));
+        EXPECT_EQ(1u, renderer_count(p.graph));
+        p.send_event(player_event::play);
+        EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
+
+        ::DestroyWindow(p.main_window.get_handle());
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    }
+    if (ole) ::OleUninitialize();
 }
 
 TEST(unloading, leaves_an_empty_graph_the_default_rate_and_no_registration)

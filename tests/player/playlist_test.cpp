@@ -1,5 +1,6 @@
 #include "player/tolvik.h"
 
+#include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
 #include "support/test_media.h"
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <set>
+#include <string>
+#include <vector>
 
 using test_support::media_path;
 using test_support::player_harness;
@@ -49,6 +54,29 @@ struct move_case {
     player_state result;      // state after it
 };
 
+bool wait_for_first_frame(player_harness& harness, std::chrono::seconds timeout = std::chrono::seconds(15))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!harness.player().frame_presented) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        harness.pump(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Waits (pumping) until the trace holds the line `count` times.
+bool wait_for_lines(player_harness& harness, const test_support::debug_capture& capture, const std::string& line,
+                    size_t count, std::chrono::seconds timeout = std::chrono::seconds(15))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const std::vector<std::string> lines = capture.lines();
+        if (static_cast<size_t>(std::count(lines.begin(), lines.end(), line)) >= count) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        harness.pump(std::chrono::milliseconds(5));
+    }
+}
+
 // Brings a fresh player to `from` with `start` loaded.
 void prepare(player_harness& harness, int entries, const char* start, player_state from)
 {
@@ -58,7 +86,12 @@ void prepare(player_harness& harness, int entries, const char* start, player_sta
     while (current_entry(p) != start) ++p.playlist_position;
     p.send_event(player_event::load);
     ASSERT_EQ(player_state::stopped, static_cast<player_state>(p.state));
-    if (from != player_state::stopped) p.send_event(player_event::play);
+    if (from != player_state::stopped) {
+        p.send_event(player_event::play);
+        // A medium ends after it has shown something: one that ends before
+        // its first frame is one that cannot play, and is not repeated.
+        ASSERT_TRUE(wait_for_first_frame(harness));
+    }
     if (from == player_state::paused) p.send_event(player_event::pause);
     ASSERT_EQ(from, static_cast<player_state>(p.state));
 }
@@ -158,6 +191,95 @@ TEST(playlist, a_medium_played_to_its_end_becomes_ending)
     EXPECT_GE(test_support::find_line(lines, "unsigned __int64 __cdecl tolvik::do_load(void)", current), 0);
     EXPECT_GE(test_support::find_line(lines, "new state: stopped", current), 0);
     EXPECT_TRUE(p.media_control != nullptr);
+}
+
+TEST(playlist, media_that_never_play_are_not_repeated_and_a_list_of_them_stops)
+{
+    const int all = ID_MODE_REPEAT_ALL, track = ID_MODE_REPEAT_TRACK, shuffle = ID_MODE_SHUFFLE;
+    struct failing_case {
+        const char* name;
+        int mode;
+        std::vector<std::wstring> entries;
+        size_t endings;         // until the player settles
+        player_state result;
+        std::wstring loaded;    // the entry loaded then
+    };
+    const std::wstring missing = media_path(L"missing.avi"), also_missing = media_path(L"also_missing.avi");
+    const std::wstring truncated = media_path(L"truncated.avi"), clip = media_path(L"track_b.avi");
+    const failing_case cases[] = {
+        {"Repeat Track, a missing file", track, {missing}, 1, player_state::stopped, missing},
+        {"Repeat Track, a truncated file", track, {truncated}, 1, player_state::stopped, truncated},
+        {"Repeat All, a missing file", all, {missing}, 1, player_state::stopped, missing},
+        {"Repeat All, two missing files", all, {missing, also_missing}, 2, player_state::stopped, missing},
+        {"Shuffle, two missing files", shuffle, {missing, also_missing}, 2, player_state::stopped, L""},
+        {"Repeat All, a missing file before a clip", all, {missing, clip}, 1, player_state::playing, clip},
+    };
+    for (const failing_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::debug_capture capture;
+        player_harness harness(player_harness::with_device);
+        tolvik& p = harness.player();
+        for (const std::wstring& entry : c.entries) p.add_file(entry);
+        p.play_mode = c.mode;
+        p.send_event(player_event::load);
+        p.send_event(player_event::play);
+        ASSERT_TRUE(wait_for_lines(harness, capture, "posted ending (405)", c.endings)) << "no ending";
+        // Queued behind the last ending: its result is in once this returns.
+        p.send_event(player_event::rwnd);
+        EXPECT_EQ(c.result, static_cast<player_state>(p.state)) << state_name(p.state);
+        if (!c.loaded.empty()) {
+            EXPECT_TRUE(*p.playlist_position == c.loaded);
+        }
+    }
+}
+
+// A core whose presenter is held at its first frame, before the frame is
+// shown, until released.
+class core_holding_frames : public tolvik {
+public:
+    core_holding_frames() : release(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~core_holding_frames() { ::CloseHandle(release); }
+    dimensions current_video_size() override
+    {
+        ::WaitForSingleObject(release, 15000);
+        return tolvik::current_video_size();
+    }
+    HANDLE release;
+};
+
+TEST(playlist, a_video_that_ends_before_its_first_frame_is_not_repeated)
+{
+    const bool ole = SUCCEEDED(::OleInitialize(nullptr));
+    {
+        test_support::debug_capture capture;
+        core_holding_frames p;
+        p.main_window.create_window();
+        p.scene.reset(new player_scene(&p, &p.main_window));
+        p.main_window.attach(p.scene.get());
+        p.create_direct3d();
+        p.create_device();
+        p.add_file(media_path(L"track_a.avi"));
+        p.play_mode = ID_MODE_REPEAT_TRACK;
+        p.send_event(player_event::load);
+        ASSERT_TRUE(p.has_video);
+        p.send_event(player_event::play);
+        ASSERT_EQ(player_state::playing, static_cast<player_state>(p.state));
+
+        // The ending is taken while the first frame is still held; stopping
+        // the graph then waits for the held frame, so it goes once the
+        // handler has begun.
+        p.post_event(player_event::ending);
+        EXPECT_TRUE(capture.wait_for_line("current state: playing", std::chrono::seconds(15)));
+        ::SetEvent(p.release);
+        p.send_event(player_event::rwnd);
+        EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state)) << state_name(p.state);
+        EXPECT_TRUE(p.media_control != nullptr) << "reloaded, not played";
+
+        ::DestroyWindow(p.main_window.get_handle());
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    }
+    if (ole) ::OleUninitialize();
 }
 
 TEST(playlist, ending_after_a_stop_is_refused)

@@ -66,6 +66,19 @@ TEST(transport, stop_while_paused_stops_the_graph_and_drops_topmost)
     EXPECT_TRUE(capture.contains_line("unsigned __int64 __cdecl tolvik::do_stop(void)"));
 }
 
+TEST(transport, a_play_that_fails_leaves_the_window_where_it_was)
+{
+    // Without a device the renderer gets no presenter: the load raises before
+    // the graph's interfaces are taken, and play then fails on the empty one.
+    player_harness harness(player_harness::with_window);
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+    ASSERT_TRUE(p.media_control == nullptr);
+    p.send_event(player_event::play);
+    EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state));
+    EXPECT_FALSE(topmost(harness));
+}
+
 TEST(transport, rwnd_and_ffwd_leave_playing_and_are_refused_elsewhere)
 {
     test_support::debug_capture capture;

@@ -3,6 +3,8 @@
 #include "resource.h"
 #include "support/debug_capture.h"
 #include "support/test_media.h"
+#include "utility/scope_guard.h"
+#include "utility/scoped_lock.h"
 
 #include <dlgs.h>
 
@@ -11,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -162,6 +165,65 @@ TEST_F(loading_window_test, closing_right_after_opening_waits_for_the_load_and_u
     EXPECT_NE(-1, test_support::find_line(lines, "sent unload (404)"));
     MSG message;
     EXPECT_TRUE(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(loading_window_test, a_second_open_while_the_first_still_loads_plays_the_second)
+{
+    const std::wstring first = test_support::media_path(L"clip_640x480_25.avi");
+    const std::wstring second = test_support::media_path(L"clip_320x240_50.avi");
+    main.open_media(first);
+    // The first load is queued or running: the state may still read unloaded.
+    main.open_media(second);
+    EXPECT_EQ(std::vector<std::wstring>{second}, playlist_of(player));
+    settle(player);
+    EXPECT_EQ(player_state::playing, static_cast<player_state>(player.state));
+    EXPECT_EQ(std::vector<std::wstring>{second}, playlist_of(player));
+    EXPECT_EQ(L"clip_320x240_50.avi", text_of(handle));
+    // The graph holds the second medium.
+    EXPECT_EQ(320, player.video_size.width);
+    EXPECT_EQ(240, player.video_size.height);
+    unload(player);
+}
+
+TEST_F(loading_window_test, an_open_while_a_play_still_waits_in_the_queue_plays_the_new_medium)
+{
+    const std::wstring first = test_support::media_path(L"clip_640x480_25.avi");
+    const std::wstring second = test_support::media_path(L"clip_320x240_50.avi");
+    main.open_media(first);
+    settle(player);
+    player.send_event(player_event::stop);
+    ASSERT_EQ(player_state::stopped, static_cast<player_state>(player.state));
+
+    // Another thread holds the player lock, so a play waits inside its
+    // handler while the state still reads stopped; the lock goes once the
+    // open has queued its unload behind that play.
+    test_support::debug_capture capture;
+    HANDLE held = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    utility::scope_guard close_held(::CloseHandle, held);
+    utility::scope_guard close_release(::CloseHandle, release);
+    std::thread holder([&] {
+        utility::scoped_lock hold(player.player_lock);
+        ::SetEvent(held);
+        ::WaitForSingleObject(release, 15000);
+    });
+    std::thread releaser([&] {
+        capture.wait_for_line("sending unload (404)", std::chrono::seconds(15));
+        ::SetEvent(release);
+    });
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(held, 15000));
+    player.post_event(player_event::play);
+    const bool play_taken = capture.wait_for_line("current state: stopped", std::chrono::seconds(15));
+    main.open_media(second);
+    holder.join();
+    releaser.join();
+    ASSERT_TRUE(play_taken);
+
+    settle(player);
+    EXPECT_EQ(player_state::playing, static_cast<player_state>(player.state)) << state_name(player.state);
+    EXPECT_EQ(std::vector<std::wstring>{second}, playlist_of(player));
+    EXPECT_EQ(320, player.video_size.width);
+    unload(player);
 }
 
 TEST_F(player_window_test, closing_with_nothing_opened_sends_nothing)

@@ -212,6 +212,35 @@ TEST_F(player_window_test, leaving_the_maximised_state_shows_the_cursor)
     EXPECT_GE(cursor_display_count(), 0);
 }
 
+TEST_F(player_window_test, full_screen_comes_back_from_minimised_and_activity_always_shows_the_cursor)
+{
+    const LONGLONG second = performance_frequency();
+    ::SendMessageW(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(::IsZoomed(handle));
+    ::SendMessageW(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(::IsIconic(handle));
+    ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(::IsZoomed(handle)) << "the system brings a minimised full screen back maximised";
+    EXPECT_TRUE(player.full_screen);
+
+    // Idle in full screen: the timer hides the cursor, a move shows it.
+    main.last_activity = performance_counter() - 5 * second;
+    ::SendMessageW(handle, WM_TIMER, cursor_timer, 0);
+    ASSERT_LT(cursor_display_count(), 0);
+    ::SendMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(211, 97));
+    EXPECT_GE(cursor_display_count(), 0);
+
+    // However the window came to leave full screen with the cursor hidden,
+    // activity shows it; and showing it again does not pile up the count.
+    ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_FALSE(player.full_screen);
+    hide_cursor();
+    ::SendMessageW(handle, WM_MOUSEMOVE, 0, MAKELPARAM(212, 98));
+    EXPECT_EQ(0, cursor_display_count());
+    ::SendMessageW(handle, WM_LBUTTONUP, 0, MAKELPARAM(212, 98));
+    EXPECT_EQ(0, cursor_display_count());
+}
+
 TEST_F(player_window_test, resizing_keeps_the_display_aspect_at_every_edge)
 {
     // Original AR: the display aspect is the video's own, here 16:9.

@@ -93,4 +93,28 @@ TEST(place_and_snap, uses_the_work_area_of_a_monitor_away_from_the_origin)
     EXPECT_EQ(600, far_edge.top);
 }
 
+TEST(context_menu_point, the_keyboard_opens_it_at_the_window_on_any_monitor)
+{
+    // A window on a monitor left of and above the primary one.
+    const RECT window = {-1300, -500, -660, -20};
+    struct point_case {
+        const char* name;
+        POINT message_point;
+        POINT cursor;
+        POINT expected;
+    };
+    const point_case cases[] = {
+        {"the mouse's point", {-1000, -300}, {5, 5}, {-1000, -300}},
+        {"the keyboard, the pointer inside", {-1, -1}, {-1290, -30}, {-1290, -30}},
+        {"the keyboard, the pointer elsewhere", {-1, -1}, {5, 5}, {-980, -260}},
+        {"the keyboard, the pointer on the far edge", {-1, -1}, {-660, -300}, {-980, -260}},
+    };
+    for (const point_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT at = context_menu_point(c.message_point, window, c.cursor);
+        EXPECT_EQ(c.expected.x, at.x);
+        EXPECT_EQ(c.expected.y, at.y);
+    }
+}
+
 } // namespace
