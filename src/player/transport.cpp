@@ -23,7 +23,9 @@ void rearm_render_timer(HANDLE timer, std::int32_t rate)
     ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
 }
 
-OAFilterState graph_state(IMediaControl* control)
+// Through the smart pointer, so that a graph that was never built raises
+// E_POINTER instead of being called through null.
+OAFilterState graph_state(const IMediaControlPtr& control)
 {
     OAFilterState current = State_Stopped;
     control->GetState(0, &current);

@@ -83,6 +83,21 @@ TEST(transport, rwnd_and_ffwd_leave_playing_and_are_refused_elsewhere)
     EXPECT_GE(test_support::find_line(lines, "new state: playing", current), 0);
 }
 
+TEST(transport, play_or_pause_after_a_failed_reload_raises_a_null_pointer)
+{
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.play_into_a_failed_reload(media_path(L"clip_640x480_25.avi")));
+    // Both events run the pause handler while playing.
+    for (player_event e : {player_event::play, player_event::pause}) {
+        test_support::debug_capture capture;
+        p.send_event(e);
+        EXPECT_TRUE(capture.contains_line("unsigned long __cdecl tolvik::message_thread_proc(void *) 80004003"))
+            << event_name(e);
+        EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
+    }
+}
+
 TEST(seek_percent, moves_to_the_fraction_of_the_stop_position)
 {
     player_harness harness;
