@@ -7,7 +7,11 @@
 #include "utility/debug_stream.h"
 #include "utility/scoped_lock.h"
 
+#include <vector>
+
 namespace {
+
+const char* const destroy_graph_signature = "void __cdecl tolvik::destroy_graph(void)";
 
 // Asynchronous, so the message thread never waits for the window's thread,
 // which may be blocked in send_event waiting for this very handler. Without
@@ -107,16 +111,21 @@ void tolvik::destroy_graph()
     table->Revoke(rot_cookie);
     table = nullptr;
 
-    // Removing a filter invalidates the enumerator: take a fresh one each time.
-    IEnumFiltersPtr filters;
-    utility::com_check(graph->EnumFilters(&filters));
-    IBaseFilterPtr filter;
-    while (filters->Next(1, &filter, nullptr) == S_OK) {
-        graph->RemoveFilter(filter);
-        filter = nullptr;
-        filters = nullptr;
+    // The filters present now, then one removal each: removing a filter
+    // invalidates the enumerator, and one that refuses to leave must not be
+    // met again and again while the player lock is held. It stays, traced.
+    std::vector<IBaseFilterPtr> present;
+    {
+        IEnumFiltersPtr filters;
         utility::com_check(graph->EnumFilters(&filters));
+        IBaseFilterPtr filter;
+        while (filters->Next(1, &filter, nullptr) == S_OK) present.push_back(filter);
     }
+    for (const IBaseFilterPtr& filter : present) {
+        const HRESULT removed = graph->RemoveFilter(filter);
+        if (FAILED(removed)) utility::trace_com_error(utility::dout, destroy_graph_signature, removed);
+    }
+    present.clear();
 
     surface_allocator = nullptr;
     presenter = nullptr;
