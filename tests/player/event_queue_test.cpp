@@ -107,6 +107,26 @@ TEST(event_queue, an_idle_core_sends_nothing_and_ends_its_threads)
     EXPECT_EQ((std::vector<std::string>{"exiting"}), capture.lines());
 }
 
+// The message thread starts before the graph manager is made. When that
+// fails (here: COM is not initialised on the constructing thread), the
+// exception must not leave the thread running with a core that is gone.
+TEST(event_queue, a_core_that_fails_to_construct_ends_the_thread_it_started)
+{
+    debug_capture capture;
+    HRESULT failure = S_OK;
+    std::thread without_com([&failure] {
+        try {
+            tolvik core;
+        } catch (const _com_error& e) {
+            failure = e.Error();
+        }
+    });
+    without_com.join();
+    ASSERT_EQ(CO_E_NOTINITIALIZED, failure);
+    // Ended by the time the exception left the constructor.
+    EXPECT_EQ((std::vector<std::string>{"exiting"}), capture.lines());
+}
+
 TEST(dispatch_event, an_event_outside_the_table_is_refused)
 {
     debug_capture capture;
