@@ -29,7 +29,8 @@ const DWORD cxx_exception_code = 0x20474343;
 #endif
 const DWORD fatal_app_exit_code = 0x40000015;
 
-volatile LONG ending = 0;
+// The thread that is ending the process, or 0.
+volatile LONG ending_thread = 0;
 
 // Hands the filter an exception of its own, with the context of the calling
 // thread, whose stack still holds the failure, then ends the process with
@@ -39,8 +40,11 @@ volatile LONG ending = 0;
 [[noreturn]] void end_through_filter(DWORD code)
 {
     // One thread writes the dump; any other that fails meanwhile waits for
-    // the process to end.
-    if (::InterlockedCompareExchange(&ending, 1, 0) != 0) {
+    // the process to end, and the writer failing again ends it at once.
+    const LONG self = static_cast<LONG>(::GetCurrentThreadId());
+    const LONG writer = ::InterlockedCompareExchange(&ending_thread, self, 0);
+    if (writer == self) ::TerminateProcess(::GetCurrentProcess(), code);
+    if (writer != 0) {
         for (;;) ::Sleep(INFINITE);
     }
 
