@@ -7,6 +7,7 @@
 #include "utility/debug_stream.h"
 #include "utility/scoped_lock.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -111,22 +112,30 @@ void tolvik::destroy_graph()
     table->Revoke(rot_cookie);
     table = nullptr;
 
-    // The filters present now, then one removal each: removing a filter
-    // invalidates the enumerator, and one that refuses to leave must not be
-    // met again and again while the player lock is held. It stays, traced.
-    std::vector<IBaseFilterPtr> present;
-    {
+    // Removing a filter invalidates the enumerator: a fresh one after each
+    // removal. A filter that refuses to leave (or is still there after a
+    // removal that succeeded) is traced once and passed over from then on,
+    // so that it cannot keep the loop, and the player lock, for ever.
+    std::vector<IBaseFilter*> refused;  // compared only: each is still in the graph
+    IBaseFilter* last_removed = nullptr;  // compared only, never called
+    for (bool removed_one = true; removed_one;) {
+        removed_one = false;
         IEnumFiltersPtr filters;
         utility::com_check(graph->EnumFilters(&filters));
         IBaseFilterPtr filter;
-        while (filters->Next(1, &filter, nullptr) == S_OK) present.push_back(filter);
+        while (filters->Next(1, &filter, nullptr) == S_OK) {
+            if (std::find(refused.begin(), refused.end(), filter.GetInterfacePtr()) != refused.end()) continue;
+            const HRESULT removed = filter.GetInterfacePtr() == last_removed ? E_FAIL : graph->RemoveFilter(filter);
+            if (FAILED(removed)) {
+                utility::trace_com_error(utility::dout, destroy_graph_signature, removed);
+                refused.push_back(filter);
+                continue;  // nothing changed: the enumerator still holds
+            }
+            last_removed = filter;
+            removed_one = true;
+            break;
+        }
     }
-    for (const IBaseFilterPtr& filter : present) {
-        const HRESULT removed = graph->RemoveFilter(filter);
-        if (FAILED(removed)) utility::trace_com_error(utility::dout, destroy_graph_signature, removed);
-    }
-    present.clear();
-
     surface_allocator = nullptr;
     presenter = nullptr;
     media_control = nullptr;
