@@ -9,8 +9,10 @@ void tolvik::set_volume(float volume)
     const long level = controls::audio_volume(volume);
     if (state == player_state::unloaded) return;
     utility::scoped_lock hold(player_lock);
-    // An unload may have finished between the test above and the lock.
-    if (state == player_state::unloaded) return;
+    // The graph decides, not the state: an unload may have finished since
+    // the test above, and between an unload and the reload of a playlist
+    // move (or after a reload that failed) the state is still playing.
+    if (!basic_audio) return;
     // A graph that cannot take the level keeps its own; nothing to report.
     basic_audio->put_Volume(level);
 }

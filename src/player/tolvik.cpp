@@ -22,9 +22,10 @@ LARGE_INTEGER render_period(std::int32_t rate)
 } // namespace
 
 tolvik::tolvik()
-    : state(player_state::unloaded), media_event_handle(nullptr), media_event_stop(nullptr),
-      media_event_thread(nullptr), message_port(nullptr), message_thread(nullptr), render_timer(nullptr),
-      render_event(nullptr), render_stop(nullptr), render_thread(nullptr), render_waiting(false), render_rate(25), rot_cookie(0),
+    : state(player_state::unloaded), media_event_thread([this] { ::SetEvent(media_event_stop); }),
+      message_thread([this] { ::PostQueuedCompletionStatus(message_port, 0, exit_key, nullptr); }),
+      render_thread([this] { ::SetEvent(render_stop); }, utility::owned_thread::serving_sent_messages),
+      render_waiting(false), render_rate(25), rot_cookie(0),
       allocator_id(0xABCD), has_video(false), presenter(nullptr), main_window(this), present_parameters(),
       video_size{640, 480}, picture_size{640, 480}, window_size{640, 480}, zoom_mode(ID_ZOOM_100),
       aspect_mode(ID_ASPECT_ORIGINAL), letterbox_mode(ID_LETTERBOX_NONE), full_screen(false),
@@ -50,29 +51,31 @@ tolvik::tolvik()
     OAEVENT graph_event = 0;
     utility::com_check(media_event->GetEventHandle(&graph_event));
     ::DuplicateHandle(::GetCurrentProcess(), reinterpret_cast<HANDLE>(graph_event), ::GetCurrentProcess(),
-                      &media_event_handle, 0, FALSE, DUPLICATE_SAME_ACCESS);
+                      media_event_handle.receive(), 0, FALSE, DUPLICATE_SAME_ACCESS);
     media_event_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     media_event_thread = utility::start_thread(this, &tolvik::media_event_thread_proc, nullptr, "Media Event thread");
 }
 
 tolvik::~tolvik()
 {
+    // Still running only when the message loop failed (the window's
+    // destruction ends it otherwise); it sends to the window.
+    if (render_thread != nullptr) stop_render_thread();
+
     const player_state s = state;
     if (s != player_state::unloaded) {
         if (s != player_state::stopped) send_event(player_event::stop);
         send_event(player_event::unload);
     }
 
-    ::SetEvent(media_event_stop);
-    if (media_event_thread != nullptr) ::WaitForSingleObject(media_event_thread, INFINITE);
-    ::CloseHandle(media_event_thread);
-    ::CloseHandle(media_event_stop);
-    ::CloseHandle(media_event_handle);
+    // The media-event thread first, so that no "ending" is posted into a
+    // queue that nobody drains.
+    media_event_thread.join();
+    media_event_stop = nullptr;
+    media_event_handle = nullptr;
 
-    ::PostQueuedCompletionStatus(message_port, 0, exit_key, nullptr);
-    if (message_thread != nullptr) ::WaitForSingleObject(message_thread, INFINITE);
-    ::CloseHandle(message_thread);
-    ::CloseHandle(message_port);
+    message_thread.join();
+    message_port = nullptr;
 
     {
         utility::scoped_lock hold(player_lock);

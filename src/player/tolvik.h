@@ -12,6 +12,7 @@
 #include "shell/player_window.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
+#include "utility/owned_handle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -108,21 +109,26 @@ public:
     void update_picture_size();
     void fit_picture_to_window();
 
-    // Members, in declaration order; destruction runs in reverse.
-    volatile player_state state;
-    HANDLE media_event_handle;
-    HANDLE media_event_stop;
-    HANDLE media_event_thread;
-    HANDLE message_port;
-    HANDLE message_thread;
-    HANDLE render_timer;
-    HANDLE render_event;
-    HANDLE render_stop;
-    HANDLE render_thread;
+    // Members, in declaration order; destruction runs in reverse. Each
+    // thread's owner follows the handles that thread waits on; the rest of
+    // the core that a thread uses goes first, so the destructor ends the
+    // threads before it (a constructor that throws leaves the message
+    // thread idle on its port until its owner ends it).
+    std::atomic<player_state> state;
+    utility::owned_handle media_event_handle;
+    utility::owned_handle media_event_stop;
+    utility::owned_thread media_event_thread;
+    utility::owned_handle message_port;
+    utility::owned_thread message_thread;
+    utility::owned_handle render_timer;
+    utility::owned_handle render_event;
+    utility::owned_handle render_stop;
+    utility::owned_thread render_thread;
     // Set by the render thread when it posts a check and a render, cleared
     // when the render starts: at most one such pair waits in the queue.
     std::atomic<bool> render_waiting;
-    volatile std::int32_t render_rate;
+    // Written under size_lock, read by the render thread without it.
+    std::atomic<std::int32_t> render_rate;
     DWORD rot_cookie;
     utility::critical_section player_lock;
     DWORD_PTR allocator_id;
@@ -155,7 +161,8 @@ public:
     std::int32_t zoom_mode;
     std::int32_t aspect_mode;
     std::int32_t letterbox_mode;
-    bool full_screen;
+    // Written under size_lock, read without it by the window's handlers.
+    std::atomic<bool> full_screen;
     std::list<std::wstring> playlist;
     std::list<std::wstring>::iterator playlist_position;
     std::int32_t play_mode;

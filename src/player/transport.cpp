@@ -7,7 +7,12 @@
 #include "utility/debug_stream.h"
 #include "utility/scoped_lock.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
+
+const char* const destroy_graph_signature = "void __cdecl tolvik::destroy_graph(void)";
 
 // Asynchronous, so the message thread never waits for the window's thread,
 // which may be blocked in send_event waiting for this very handler. Without
@@ -23,7 +28,9 @@ void rearm_render_timer(HANDLE timer, std::int32_t rate)
     ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
 }
 
-OAFilterState graph_state(IMediaControl* control)
+// Through the smart pointer, so that a graph that was never built raises
+// E_POINTER instead of being called through null.
+OAFilterState graph_state(const IMediaControlPtr& control)
 {
     OAFilterState current = State_Stopped;
     control->GetState(0, &current);
@@ -107,17 +114,30 @@ void tolvik::destroy_graph()
     table->Revoke(rot_cookie);
     table = nullptr;
 
-    // Removing a filter invalidates the enumerator: take a fresh one each time.
-    IEnumFiltersPtr filters;
-    utility::com_check(graph->EnumFilters(&filters));
-    IBaseFilterPtr filter;
-    while (filters->Next(1, &filter, nullptr) == S_OK) {
-        graph->RemoveFilter(filter);
-        filter = nullptr;
-        filters = nullptr;
+    // Removing a filter invalidates the enumerator: a fresh one after each
+    // removal. A filter that refuses to leave (or is still there after a
+    // removal that succeeded) is traced once and passed over from then on,
+    // so that it cannot keep the loop, and the player lock, for ever.
+    std::vector<IBaseFilter*> refused;  // compared only: each is still in the graph
+    IBaseFilter* last_removed = nullptr;  // compared only, never called
+    for (bool removed_one = true; removed_one;) {
+        removed_one = false;
+        IEnumFiltersPtr filters;
         utility::com_check(graph->EnumFilters(&filters));
+        IBaseFilterPtr filter;
+        while (filters->Next(1, &filter, nullptr) == S_OK) {
+            if (std::find(refused.begin(), refused.end(), filter.GetInterfacePtr()) != refused.end()) continue;
+            const HRESULT removed = filter.GetInterfacePtr() == last_removed ? E_FAIL : graph->RemoveFilter(filter);
+            if (FAILED(removed)) {
+                utility::trace_com_error(utility::dout, destroy_graph_signature, removed);
+                refused.push_back(filter);
+                continue;  // nothing changed: the enumerator still holds
+            }
+            last_removed = filter;
+            removed_one = true;
+            break;
+        }
     }
-
     surface_allocator = nullptr;
     presenter = nullptr;
     media_control = nullptr;

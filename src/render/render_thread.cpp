@@ -71,19 +71,9 @@ DWORD tolvik::render_thread_proc(void*)
 
 void tolvik::stop_render_thread()
 {
-    ::SetEvent(render_stop);
-    // The thread may still be sending its start-up messages to this very
-    // thread: keep serving sent messages while waiting for it.
-    for (;;) {
-        const DWORD woken = ::MsgWaitForMultipleObjects(1, &render_thread, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (woken != WAIT_OBJECT_0 + 1) break;
-        MSG message;
-        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    ::CloseHandle(render_stop);
-    ::CloseHandle(render_thread);
-    ::CloseHandle(render_timer);
+    // The owner sets render_stop and waits; the thread may still be sending
+    // its start-up messages to this very thread, which are served meanwhile.
+    render_thread.join();
     render_stop = nullptr;
-    render_thread = nullptr;
     render_timer = nullptr;
 }

@@ -1,11 +1,20 @@
 #include "shell/window.h"
 
 #include "resource.h"
+#include "utility/com_error.h"
 
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
 const wchar_t window_class_name[] = L"tolvik class";
+
+namespace {
+
+const char window_procedure_signature[] =
+    "__int64 __cdecl player_window::message_proc(struct HWND__ *,unsigned int,unsigned __int64,__int64)";
+
+} // namespace
 
 window::window(HICON icon, HCURSOR cursor, HBRUSH brush)
     : instance(::GetModuleHandleW(nullptr)),
@@ -74,7 +83,19 @@ LRESULT CALLBACK window_procedure(HWND handle, UINT message, WPARAM wparam, LPAR
     }
     window* object = reinterpret_cast<window*>(::GetWindowLongPtrW(handle, 0));
     if (object == nullptr) return ::DefWindowProcW(handle, message, wparam, lparam);
-    return route_message(*object, object->handlers, handle, message, wparam, lparam);
+    // Nothing may leave a window procedure: on 64-bit Windows an exception
+    // that crosses the system's callback can be swallowed, and the program
+    // would go on as if the message had been handled.
+    try {
+        return route_message(*object, object->handlers, handle, message, wparam, lparam);
+    } catch (const _com_error& e) {
+        utility::trace_com_error(window_procedure_signature, e);
+    } catch (...) {
+        // Anything else means the program cannot go on (the fatal set-up
+        // errors): end here, through the crash-dump writer's route.
+        std::terminate();
+    }
+    return ::DefWindowProcW(handle, message, wparam, lparam);
 }
 
 LRESULT route_message(message_handler& owner, const std::set<message_handler*>& handlers, HWND handle, UINT message,

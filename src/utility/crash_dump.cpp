@@ -6,13 +6,11 @@
 
 #include <dbghelp.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <sstream>
-
-#if !defined(_MSC_VER)
-#include <cstdlib>
-#endif
 
 namespace utility {
 namespace {
@@ -21,51 +19,64 @@ typedef decltype(&::MiniDumpWriteDump) write_dump_function;
 
 static_assert(sizeof(MINIDUMP_EXCEPTION_INFORMATION) == 16, "packed to 4 bytes");
 
-#if !defined(_MSC_VER)
-// With mingw a C++ throw that no frame catches ends in std::terminate on
-// the main thread (and in every std::thread) without ever reaching the
-// unhandled-exception filter. This handler hands the filter an exception
-// of its own, with the context of the terminating thread, whose stack
-// still holds the throw site: nothing has been unwound yet.
-
-// GCC's code for a C++ exception, the one the filter receives when such a
-// throw does reach it; without an exception in flight, the platform's
-// "fatal application exit".
+// The exception code of a C++ throw as the filter receives it when one
+// does reach it (GCC's own, or MSVC's), and the platform's "fatal
+// application exit" for an end with no exception in flight.
+#if defined(_MSC_VER)
+const DWORD cxx_exception_code = 0xE06D7363;
+#else
 const DWORD cxx_exception_code = 0x20474343;
+#endif
 const DWORD fatal_app_exit_code = 0x40000015;
 
-std::terminate_handler runtime_terminate = nullptr;
-volatile LONG terminating = 0;
+// The thread that is ending the process, or 0.
+volatile LONG ending_thread = 0;
 
-[[noreturn]] void terminate_through_filter()
+// Hands the filter an exception of its own, with the context of the calling
+// thread, whose stack still holds the failure, then ends the process with
+// the code whether or not a dump was written: never through the run-time
+// library's own way out, which shows a "Runtime error" box in a program
+// with a window and writes no dump.
+[[noreturn]] void end_through_filter(DWORD code)
 {
-    // One thread writes the dump; any other that terminates meanwhile
-    // waits for the process to end.
-    if (::InterlockedCompareExchange(&terminating, 1, 0) != 0) {
+    // One thread writes the dump; any other that fails meanwhile waits for
+    // the process to end, and the writer failing again ends it at once.
+    const LONG self = static_cast<LONG>(::GetCurrentThreadId());
+    const LONG writer = ::InterlockedCompareExchange(&ending_thread, self, 0);
+    if (writer == self) ::TerminateProcess(::GetCurrentProcess(), code);
+    if (writer != 0) {
         for (;;) ::Sleep(INFINITE);
     }
 
     CONTEXT context = {};
     ::RtlCaptureContext(&context);
     EXCEPTION_RECORD record = {};
-    record.ExceptionCode = std::current_exception() ? cxx_exception_code : fatal_app_exit_code;
+    record.ExceptionCode = code;
     record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
-#if defined(__x86_64__)
+#if defined(_M_X64) || defined(__x86_64__)
     record.ExceptionAddress = reinterpret_cast<void*>(context.Rip);
 #else
     record.ExceptionAddress = UTILITY_RETURN_ADDRESS();
 #endif
     EXCEPTION_POINTERS pointers = {&record, &context};
-
+    crash_dump_filter(&pointers);
     // As the system does after a filter accepts an exception.
-    if (crash_dump_filter(&pointers) == EXCEPTION_EXECUTE_HANDLER)
-        ::TerminateProcess(::GetCurrentProcess(), record.ExceptionCode);
-
-    // No dump: the runtime's own way out (its message, then abort).
-    if (runtime_terminate != nullptr) runtime_terminate();
-    std::abort();
+    ::TerminateProcess(::GetCurrentProcess(), code);
+    for (;;) ::Sleep(INFINITE);
 }
-#endif
+
+// std::terminate: an exception that no frame catches (with mingw on the
+// main thread and in every std::thread it never reaches the filter), one
+// leaving a noexcept function, or the window procedure's barrier. Nothing
+// has been unwound past the frame that gave up.
+[[noreturn]] void terminate_through_filter()
+{
+    end_through_filter(std::current_exception() ? cxx_exception_code : fatal_app_exit_code);
+}
+
+// abort, from the program or from a library: the run-time library raises
+// SIGABRT before it ends the process.
+void abort_through_filter(int) { end_through_filter(fatal_app_exit_code); }
 
 } // namespace
 
@@ -123,9 +134,13 @@ LONG WINAPI crash_dump_filter(EXCEPTION_POINTERS* pointers)
 void install_crash_dump_filter()
 {
     ::SetUnhandledExceptionFilter(&crash_dump_filter);
-#if !defined(_MSC_VER)
-    std::terminate_handler previous = std::set_terminate(&terminate_through_filter);
-    if (previous != &terminate_through_filter) runtime_terminate = previous;
+    std::set_terminate(&terminate_through_filter);
+    std::signal(SIGABRT, &abort_through_filter);
+    // abort writes its message before it raises the signal: to the standard
+    // error, never in a box of its own.
+    ::_set_error_mode(_OUT_TO_STDERR);
+#if defined(_MSC_VER)
+    _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
 #endif
 }
 

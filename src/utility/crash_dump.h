@@ -16,9 +16,11 @@ namespace utility {
 LONG WINAPI crash_dump_filter(EXCEPTION_POINTERS* pointers);
 
 // Installs crash_dump_filter for the whole process; called first thing at
-// start-up. With mingw it also routes std::terminate into the filter: an
-// uncaught C++ exception on the main thread never reaches the filter
-// there, the runtime terminates instead.
+// start-up. It also routes std::terminate and abort into the filter (an
+// uncaught C++ exception on a mingw program's main thread never reaches the
+// filter, the runtime terminates instead), and ends the process itself after
+// them, dump or not: the run-time library's way out shows a "Runtime error"
+// box in a program with a window.
 void install_crash_dump_filter();
 
 // directory (ending in a separator) + "tolvik-<pid in hex>-<%Y%m%dT%H%M%SZ>.dmp"

@@ -15,6 +15,19 @@ namespace utility {
 inline void output_debug_string(const char* text) { ::OutputDebugStringA(text); }
 inline void output_debug_string(const wchar_t* text) { ::OutputDebugStringW(text); }
 
+// Holds a raw section for one scope. The trace buffer cannot use
+// critical_section: the lock-order check of those traces itself.
+class section_hold {
+public:
+    explicit section_hold(CRITICAL_SECTION& s) : section(s) { ::EnterCriticalSection(&section); }
+    ~section_hold() { ::LeaveCriticalSection(&section); }
+    section_hold(const section_hold&) = delete;
+    section_hold& operator=(const section_hold&) = delete;
+
+private:
+    CRITICAL_SECTION& section;
+};
+
 // All threads trace to the same two streams, so the buffer keeps each
 // thread's text apart, behind a lock of its own: a flush emits the text of
 // the thread that flushes, and a line is never split by another thread's
@@ -43,30 +56,30 @@ protected:
     int sync() override
     {
         text_type text;
-        ::EnterCriticalSection(&guard);
-        auto found = pending.find(::GetCurrentThreadId());
-        if (found != pending.end()) {
-            text.swap(found->second);
-            pending.erase(found);
+        {
+            section_hold hold(guard);
+            auto found = pending.find(::GetCurrentThreadId());
+            if (found != pending.end()) {
+                text.swap(found->second);
+                pending.erase(found);
+            }
         }
-        ::LeaveCriticalSection(&guard);
         // The whole accumulated text as one zero-terminated string.
         if (!text.empty()) output_debug_string(text.c_str());
         return 0;
     }
     std::streamsize xsputn(const Char* text, std::streamsize count) override
     {
-        ::EnterCriticalSection(&guard);
+        // Appending may run out of memory: the hold is left on the way out.
+        section_hold hold(guard);
         pending[::GetCurrentThreadId()].append(text, static_cast<size_t>(count));
-        ::LeaveCriticalSection(&guard);
         return count;
     }
     int_type overflow(int_type c) override
     {
         if (Traits::eq_int_type(c, Traits::eof())) return Traits::not_eof(c);
-        ::EnterCriticalSection(&guard);
+        section_hold hold(guard);
         pending[::GetCurrentThreadId()].push_back(Traits::to_char_type(c));
-        ::LeaveCriticalSection(&guard);
         return c;
     }
 

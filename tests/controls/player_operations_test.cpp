@@ -57,6 +57,14 @@ TEST(set_volume, does_nothing_while_nothing_is_loaded)
     SUCCEED();
 }
 
+TEST(set_volume, does_nothing_while_playing_without_a_graph)
+{
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.play_into_a_failed_reload(media_path(L"clip_640x480_25.avi")));
+    EXPECT_NO_THROW(p.set_volume(0.5f));
+}
+
 TEST(toggle_full_screen, flips_the_flag_under_the_size_lock)
 {
     player_harness harness(player_harness::core_only);

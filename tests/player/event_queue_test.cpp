@@ -21,6 +21,13 @@ int line_at(const std::vector<std::string>& lines, const std::string& line, int 
     return at;
 }
 
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 TEST(event_queue, posting_traces_before_and_after_and_the_thread_refuses)
 {
     debug_capture capture;
@@ -107,6 +114,30 @@ TEST(event_queue, an_idle_core_sends_nothing_and_ends_its_threads)
     EXPECT_EQ((std::vector<std::string>{"exiting"}), capture.lines());
 }
 
+// The message thread starts before the graph manager is made. When that
+// fails (here: COM is not initialised on the constructing thread), the
+// exception must not leave the thread running with a core that is gone.
+TEST(event_queue, a_core_that_fails_to_construct_ends_the_thread_it_started)
+{
+    debug_capture capture;
+    HRESULT failure = S_OK;
+    std::thread without_com([&failure] {
+        try {
+            tolvik core;
+        } catch (const _com_error& e) {
+            failure = e.Error();
+        }
+    });
+    without_com.join();
+    // A thread without COM still reaches the multithreaded apartment while
+    // one exists in the process (a test before this one in the same run may
+    // leave one): the construction cannot be made to fail then.
+    if (failure == S_OK) GTEST_SKIP() << "the process has a multithreaded apartment";
+    ASSERT_EQ(CO_E_NOTINITIALIZED, failure);
+    // Ended by the time the exception left the constructor.
+    EXPECT_EQ((std::vector<std::string>{"exiting"}), capture.lines());
+}
+
 TEST(dispatch_event, an_event_outside_the_table_is_refused)
 {
     debug_capture capture;
@@ -147,8 +178,9 @@ TEST(dispatch_event, a_handler_that_fails_keeps_the_state_and_releases_the_sende
     line_at(lines, "sent play (403)", failed + 1);
     EXPECT_EQ(-1, find_line(lines, "new state: playing"));
     // The thread goes on serving the queue.
+    capture.clear();
     harness.player().send_event(player_event::unload);
-    EXPECT_EQ(player_state::unloaded, static_cast<player_state>(harness.player().state));
+    EXPECT_EQ(player_state::unloaded, static_cast<player_state>(harness.player().state)) << joined(capture.lines());
 }
 
 TEST(core, destroying_a_stopped_core_sends_only_unload)

@@ -1,11 +1,16 @@
 #include "player/seek_position.h"
 #include "player/tolvik.h"
 
+#include "shell/fake_filter.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
 #include "support/test_media.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using test_support::media_path;
 using test_support::player_harness;
@@ -94,6 +99,73 @@ TEST(transport, rwnd_and_ffwd_leave_playing_and_are_refused_elsewhere)
     std::vector<std::string> lines = capture.lines();
     int current = test_support::find_line(lines, "current state: playing");
     EXPECT_GE(test_support::find_line(lines, "new state: playing", current), 0);
+}
+
+TEST(transport, play_or_pause_after_a_failed_reload_raises_a_null_pointer)
+{
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.play_into_a_failed_reload(media_path(L"clip_640x480_25.avi")));
+    // Both events run the pause handler while playing.
+    for (player_event e : {player_event::play, player_event::pause}) {
+        test_support::debug_capture capture;
+        p.send_event(e);
+        EXPECT_TRUE(capture.contains_line("unsigned long __cdecl tolvik::message_thread_proc(void *) 80004003"))
+            << event_name(e);
+        EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
+    }
+}
+
+// A filter that will not leave its graph while `refuse` is set.
+class clinging_filter : public shell_test::fake_filter {
+public:
+    clinging_filter() : fake_filter(L"clinging", false) {}
+    HRESULT STDMETHODCALLTYPE JoinFilterGraph(IFilterGraph* joined, LPCWSTR name) override
+    {
+        if (joined == nullptr && refuse) return E_FAIL;
+        return fake_filter::JoinFilterGraph(joined, name);
+    }
+    std::atomic<bool> refuse{true};
+};
+
+std::vector<IBaseFilter*> filters_of(IFilterGraph2* graph)
+{
+    std::vector<IBaseFilter*> found;
+    IEnumFiltersPtr filters;
+    EXPECT_EQ(S_OK, graph->EnumFilters(&filters));
+    IBaseFilterPtr filter;
+    while (filters && filters->Next(1, &filter, nullptr) == S_OK) found.push_back(filter);
+    return found;
+}
+
+// The emptying holds the player lock: a filter that stays in the graph must
+// not keep it there for ever. The others still go.
+TEST(destroy_graph, a_filter_that_will_not_leave_ends_the_emptying)
+{
+    player_harness harness;
+    tolvik& p = harness.player();
+    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+    clinging_filter* clinging = new clinging_filter;
+    IBaseFilterPtr held(static_cast<IBaseFilter*>(clinging));
+    ASSERT_EQ(S_OK, p.graph->AddFilter(held, L"clinging"));
+    ASSERT_LT(1u, filters_of(p.graph).size());
+
+    test_support::debug_capture capture;
+    std::atomic<bool> done{false};
+    std::thread emptying([&] {
+        p.destroy_graph();
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool returned = done;
+    clinging->refuse = false;  // lets a looping emptying end
+    emptying.join();
+    ASSERT_TRUE(returned) << "destroy_graph did not return while the filter stayed";
+
+    EXPECT_EQ(std::vector<IBaseFilter*>{held.GetInterfacePtr()}, filters_of(p.graph));
+    EXPECT_TRUE(capture.contains_line("void __cdecl tolvik::destroy_graph(void) 80004005"));
+    EXPECT_EQ(S_OK, p.graph->RemoveFilter(held));
 }
 
 TEST(seek_percent, moves_to_the_fraction_of_the_stop_position)

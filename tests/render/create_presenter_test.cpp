@@ -135,10 +135,7 @@ TEST(presenter_playback, the_frames_of_a_clip_reach_the_texture)
     tolvik& player = harness.player();
     // No message loop runs here, so the render event is the test's to make.
     player.render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    utility::scope_guard close_event([&player] {
-        ::CloseHandle(player.render_event);
-        player.render_event = nullptr;
-    });
+    utility::scope_guard close_event([&player] { player.render_event = nullptr; });
     ASSERT_TRUE(harness.load(test_support::media_path(L"clip_640x480_25.avi")));
     // Kept alive by the test's own reference, whatever the end of the clip unloads.
     IVMRSurfaceAllocator9Ptr kept;
@@ -235,8 +232,7 @@ void present_a_wide_frame_while_the_window_thread_waits(bool full_screen)
         harness.pump(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(0, notify.references);
-    ::CloseHandle(player.render_event);
-    player.render_event = nullptr;
+    player.render_event = nullptr;  // closes it
     if (full_screen) {
         WINDOWPLACEMENT placement = {};
         placement.length = sizeof placement;

@@ -66,8 +66,7 @@ TEST(letterbox_picture, the_preset_crops_the_bars_recorded_in_the_clip)
     }
     p.send_event(player_event::stop);
     p.send_event(player_event::unload);
-    ::CloseHandle(p.render_event);
-    p.render_event = nullptr;
+    p.render_event = nullptr;  // closes it
 }
 
 } // namespace

@@ -143,8 +143,7 @@ protected:
 
     void close_handles_left()
     {
-        if (player.render_event != nullptr) ::CloseHandle(player.render_event);
-        player.render_event = nullptr;
+        player.render_event = nullptr;  // closes it
     }
 
     player_harness harness;

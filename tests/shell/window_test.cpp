@@ -1,5 +1,8 @@
 #include "shell/window.h"
 
+#include "support/debug_capture.h"
+
+#include <comdef.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,6 +28,7 @@ public:
     LRESULT message_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) override
     {
         seen.push_back(message);
+        if (message == probe_message && owner_failure != S_OK) _com_issue_error(owner_failure);
         if (message == probe_message) return owner_answer;
         if (message == WM_NCCREATE && !accept) return FALSE;
         if (message == WM_NCCREATE)
@@ -43,6 +47,7 @@ public:
     std::vector<UINT> seen;
     void* creation_parameter = reinterpret_cast<void*>(1);
     LRESULT owner_answer = 11;
+    HRESULT owner_failure = S_OK;
 };
 
 class probe_handler : public message_handler {
@@ -57,10 +62,12 @@ public:
     LRESULT message_proc(HWND, UINT, WPARAM, LPARAM) override
     {
         ++received;
+        if (failure != S_OK) _com_issue_error(failure);
         return answer;
     }
     bool claims;
     LRESULT answer;
+    HRESULT failure = S_OK;
     int asked = 0;
     int received = 0;
 };
@@ -129,6 +136,43 @@ TEST(window, routes_to_the_first_claiming_handler_in_set_order)
         EXPECT_EQ(c.owner_receives, w.saw(probe_message));
         EXPECT_EQ(1, pair[0].asked);
         EXPECT_EQ(c.first_claims ? 0 : 1, pair[1].asked) << "nobody is asked after the first claim";
+    }
+}
+
+// A COM failure from a handler or from the window itself never leaves the
+// window procedure: it is traced like the window's own handlers trace one,
+// and the message takes the default path.
+TEST(window, a_com_error_in_a_handler_or_the_owner_stops_at_the_window_procedure)
+{
+    const char* const traced =
+        "__int64 __cdecl player_window::message_proc(struct HWND__ *,unsigned int,unsigned __int64,__int64) 80004005";
+    for (bool handler_throws : {true, false}) {
+        for (bool posted : {false, true}) {
+            SCOPED_TRACE(std::string(handler_throws ? "handler" : "owner") + (posted ? ", posted" : ", sent"));
+            probe_handler handler(handler_throws, 21);
+            handler.failure = E_FAIL;
+            recording_window w;
+            w.owner_failure = E_FAIL;
+            w.attach(&handler);
+            HWND h = w.make();
+            ASSERT_NE(nullptr, h);
+
+            test_support::debug_capture capture;
+            try {
+                if (posted) {
+                    ASSERT_TRUE(::PostMessageW(h, probe_message, 0, 0));
+                    MSG message;
+                    while (::PeekMessageW(&message, h, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+                } else {
+                    EXPECT_EQ(0, ::SendMessageW(h, probe_message, 0, 0));
+                }
+            } catch (const _com_error& e) {
+                ADD_FAILURE() << "the error left the window procedure: " << std::hex << e.Error();
+            }
+            EXPECT_EQ((std::vector<std::string>{traced}), capture.lines());
+            EXPECT_EQ(handler_throws ? 1 : 0, handler.received);
+            EXPECT_EQ(!handler_throws, w.saw(probe_message));
+        }
     }
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <new>
+#include <string>
 #include <thread>
 
 using test_support::debug_capture;
@@ -77,6 +81,81 @@ TEST(debug_capture, lines_from_several_threads_arrive_whole)
             EXPECT_GE(test_support::find_line(lines, prefix + " narrow"), 0);
             EXPECT_GE(test_support::find_line(lines, prefix + " wide"), 0);
         }
+}
+
+// An allocator that fails on request, for the trace buffer's text.
+std::atomic<bool> refuse_allocations{false};
+
+template <class T>
+struct refusing_allocator {
+    typedef T value_type;
+    refusing_allocator() = default;
+    template <class U>
+    refusing_allocator(const refusing_allocator<U>&)
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        if (refuse_allocations) throw std::bad_alloc();
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    bool operator==(const refusing_allocator<U>&) const
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const refusing_allocator<U>&) const
+    {
+        return false;
+    }
+};
+
+typedef utility::basic_debugostringstream<char, std::char_traits<char>, refusing_allocator<char>> refusing_stream;
+
+// Text that runs out of memory in the buffer must not leave the buffer's
+// lock owned: every other thread that traces would then wait for ever.
+TEST(debug_stream, a_failed_allocation_leaves_the_stream_usable_by_other_threads)
+{
+    const struct {
+        const char* name;
+        void (*write)(refusing_stream&);
+    } cases[] = {
+        {"a string", [](refusing_stream& s) { s << std::string(100, 'x'); }},
+        // Fills the short-string room first, so that one more character grows the text.
+        {"one character", [](refusing_stream& s) {
+             s << std::string(15, 'y');
+             refuse_allocations = true;
+             s.put('z');
+         }},
+    };
+    for (const auto& c : cases) {
+        debug_capture capture;
+        std::unique_ptr<refusing_stream> stream(new refusing_stream);
+        refuse_allocations = true;
+        c.write(*stream);
+        refuse_allocations = false;
+        EXPECT_TRUE(stream->bad()) << c.name;
+        stream->clear();  // the state is the stream's, shared by every writer
+
+        HANDLE written = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        refusing_stream* shared = stream.get();
+        std::thread other([shared, written] {
+            *shared << "from another thread" << std::endl;
+            ::SetEvent(written);
+        });
+        const bool finished = ::WaitForSingleObject(written, 5000) == WAIT_OBJECT_0;
+        ::CloseHandle(written);
+        if (!finished) {
+            // The other thread waits on a lock nobody will leave: keep what it uses.
+            other.detach();
+            stream.release();
+            FAIL() << c.name << ": another thread could not trace after the failure";
+        }
+        other.join();
+        EXPECT_TRUE(capture.contains_line("from another thread")) << c.name;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "utility/scoped_lock.h"
 
 #include "support/debug_capture.h"
+#include "utility/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -379,5 +380,20 @@ TEST(lock_order, leaves_the_section_unchanged_where_it_is_not_compiled_in)
 }
 
 #endif
+
+// The check's handler ends the program it is in; the program a user runs
+// must not carry it, whatever the test programs do. Its trace text is in a
+// program exactly when the check is compiled into it.
+TEST(lock_order, the_player_program_carries_no_check)
+{
+    const std::string player = test_utility::read_file(test_utility::program_path(TOLVIK_PLAYER_PROGRAM));
+    ASSERT_LT(100000u, player.size());
+    EXPECT_EQ(std::string::npos, player.find("Lock order violation: "));
+#if TOLVIK_LOCK_ORDER_CHECK
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_LT(0u, ::GetModuleFileNameW(nullptr, self, MAX_PATH));
+    EXPECT_NE(std::string::npos, test_utility::read_file(self).find("Lock order violation: "));
+#endif
+}
 
 } // namespace

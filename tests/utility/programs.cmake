@@ -1,9 +1,13 @@
 # Programs that the utility tests start as processes of their own, and the
 # slow utility tests.
 
-# Installs the crash dump filter and fails in the way its argument names.
+# Installs the crash dump filter and fails in the way its argument names;
+# the same as a program with a window (whose run-time library would show
+# its errors in a box).
 add_executable(crash_test_program ${CMAKE_CURRENT_LIST_DIR}/crash_test_program.cpp)
 target_link_libraries(crash_test_program PRIVATE tolvik_core)
+add_executable(crash_test_window_program WIN32 ${CMAKE_CURRENT_LIST_DIR}/crash_test_program.cpp)
+target_link_libraries(crash_test_window_program PRIVATE tolvik_core)
 
 # Writes numbered narrow and wide lines to the debugger output from several threads.
 add_executable(debug_output_writer ${CMAKE_CURRENT_LIST_DIR}/debug_output_writer.cpp)
@@ -12,9 +16,12 @@ function(tolvik_utility_test_setup target)
   # The tests read other processes' debugger output through the reader
   # tool's channel, and start the programs above and the tool.
   target_link_libraries(${target} PRIVATE debug_output_channel dbghelp)
-  add_dependencies(${target} crash_test_program debug_output_writer debug_output_reader)
+  add_dependencies(${target} crash_test_program crash_test_window_program debug_output_writer debug_output_reader
+    tolvik)
   target_compile_definitions(${target} PRIVATE
     TOLVIK_CRASH_TEST_PROGRAM="$<TARGET_FILE:crash_test_program>"
+    TOLVIK_CRASH_TEST_WINDOW_PROGRAM="$<TARGET_FILE:crash_test_window_program>"
+    TOLVIK_PLAYER_PROGRAM="$<TARGET_FILE:tolvik>"
     TOLVIK_DEBUG_OUTPUT_WRITER="$<TARGET_FILE:debug_output_writer>"
     TOLVIK_DEBUG_OUTPUT_READER="$<TARGET_FILE:debug_output_reader>")
 endfunction()

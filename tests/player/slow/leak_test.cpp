@@ -69,8 +69,9 @@ bool wait_for_frame(tolvik& p, std::chrono::milliseconds timeout)
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;
+        const HANDLE frame_event = p.render_event;
         const DWORD woken =
-            ::MsgWaitForMultipleObjects(1, &p.render_event, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+            ::MsgWaitForMultipleObjects(1, &frame_event, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
         if (woken == WAIT_OBJECT_0) return true;
         pump_queue();
     }
@@ -150,14 +151,12 @@ public:
         : ole(SUCCEEDED(::OleInitialize(nullptr))), harness(new player_harness),
           clips{media_path(L"short_a.avi"), media_path(L"short_b.avi"), media_path(L"short_c.avi")}
     {
-        // The message loop makes this event; the harness runs none.
+        // The message loop makes this event; the harness runs none. The core owns it.
         p().render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     }
     ~leak_run()
     {
-        HANDLE frame_event = harness ? p().render_event : nullptr;
         harness.reset();
-        if (frame_event != nullptr) ::CloseHandle(frame_event);
         if (ole) ::OleUninitialize();
     }
 
@@ -245,9 +244,7 @@ public:
         graph->AddRef();
         device->AddRef();
         direct3d->AddRef();
-        HANDLE frame_event = p().render_event;
         harness.reset();
-        ::CloseHandle(frame_event);
         graph_left = graph->Release();
         device_left = device->Release();
         direct3d_left = direct3d->Release();

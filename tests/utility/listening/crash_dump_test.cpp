@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace test_utility;
@@ -148,7 +150,87 @@ INSTANTIATE_TEST_SUITE_P(failures, crash_dump_route,
                              return name;
                          });
 
-TEST(crash_dump_filter, without_dbghelp_writes_nothing_and_leaves_the_failure_to_the_runtime)
+// Watches, on a thread of its own, for a dialogue box (a message box is a
+// window of the dialogue class) of another process.
+class dialogue_watch {
+public:
+    explicit dialogue_watch(DWORD process_id)
+        : watched(process_id), watcher([this] {
+              while (!stop) {
+                  ::EnumWindows(&dialogue_watch::look, reinterpret_cast<LPARAM>(this));
+                  ::Sleep(20);
+              }
+          })
+    {
+    }
+    ~dialogue_watch() { finish(); }
+    void finish()
+    {
+        stop = true;
+        if (watcher.joinable()) watcher.join();
+    }
+    std::atomic<bool> seen{false};
+
+private:
+    static BOOL CALLBACK look(HWND window, LPARAM self)
+    {
+        dialogue_watch* watch = reinterpret_cast<dialogue_watch*>(self);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        wchar_t class_name[64] = {};
+        ::GetClassNameW(window, class_name, 64);
+        if (owner == watch->watched && std::wstring(class_name) == L"#32770" && ::IsWindowVisible(window))
+            watch->seen = true;
+        return TRUE;
+    }
+    DWORD watched;
+    std::atomic<bool> stop{false};
+    std::thread watcher;
+};
+
+std::wstring window_program_command(const std::wstring& program, const char* mode)
+{
+    std::wstring command = L"\"" + program + L"\" ";
+    for (const char* c = mode; *c != '\0'; ++c) command += static_cast<wchar_t>(*c);
+    return command;
+}
+
+// A program with a window: the run-time library would show its errors in a
+// box, which would hold the process until someone closes it. Every fatal
+// end goes through the dump writer and shows none.
+class fatal_end_of_a_window_program : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(fatal_end_of_a_window_program, writes_the_dump_and_shows_no_box)
+{
+    scratch_directory scratch;
+    const std::wstring temp = scratch.make_subdirectory(L"tmp");
+    debug_output_recorder recorder;
+    ASSERT_TRUE(recorder.listening);
+    const __time64_t before = ::_time64(nullptr);
+    child_process child(window_program_command(program_path(TOLVIK_CRASH_TEST_WINDOW_PROGRAM), GetParam()),
+                        crash_test_options(scratch, temp));
+    ASSERT_TRUE(child.created);
+    dialogue_watch watch(child.process_id);
+    const std::string line = recorder.wait_for_line(child.process_id, "Writing crash dump to: ", 30000);
+    const __time64_t after = ::_time64(nullptr);
+    recorder.stop();
+    watch.finish();
+    EXPECT_FALSE(watch.seen) << "a box was shown";
+    ASSERT_FALSE(line.empty()) << "no dump announced; exit code " << std::hex << child.exit_code();
+    expect_dump_announcement(line, temp, child.process_id, before, after);
+    EXPECT_EQ(std::string::npos, read_file(scratch.path + L"\\stdout.txt").find("the sender went on"));
+    child.terminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(failures, fatal_end_of_a_window_program,
+                         ::testing::Values("main-thread", "abort", "window-procedure"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(crash_dump_filter, without_dbghelp_writes_nothing_and_ends_the_process_without_a_box)
 {
     // The program runs from a directory of its own whose dbghelp.dll is no
     // library: the application directory comes first in the search, so
@@ -158,29 +240,35 @@ TEST(crash_dump_filter, without_dbghelp_writes_nothing_and_leaves_the_failure_to
     // Wine process does not take it from the environment it is given.
     scratch_directory scratch;
     const std::wstring temp = scratch.make_subdirectory(L"tmp");
-    const std::wstring program = scratch.make_subdirectory(L"program") + L"\\crash_test_program.exe";
-    ASSERT_TRUE(::CopyFileW(program_path(TOLVIK_CRASH_TEST_PROGRAM).c_str(), program.c_str(), TRUE));
+    const std::wstring program = scratch.make_subdirectory(L"program") + L"\\crash_test_window_program.exe";
+    ASSERT_TRUE(::CopyFileW(program_path(TOLVIK_CRASH_TEST_WINDOW_PROGRAM).c_str(), program.c_str(), TRUE));
     {
         std::ofstream fake((scratch.path + L"\\program\\dbghelp.dll").c_str(), std::ios::binary);
         fake << "not a library";
     }
 
-    debug_output_recorder recorder;
-    ASSERT_TRUE(recorder.listening);
-    child_process child(L"\"" + program + L"\" main-thread", crash_test_options(scratch, temp));
-    ASSERT_TRUE(child.created);
-    ASSERT_TRUE(child.wait(30000)) << read_file(scratch.path + L"\\stderr.txt");
-    recorder.stop();
-
-    // Verdict 0: the runtime's own handling goes on, here abort's exit code.
-    EXPECT_EQ(3u, child.exit_code());
-    EXPECT_TRUE(file_names(temp).empty());
-    for (const std::string& line : recorder.lines_of(child.process_id))
-        EXPECT_EQ(std::string::npos, line.find("Writing crash dump")) << line;
-#if !defined(_MSC_VER)
-    EXPECT_NE(std::string::npos, read_file(scratch.path + L"\\stderr.txt")
-                                     .find("terminate called after throwing an instance of 'std::runtime_error'"));
-#endif
+    // The exception's code, or the fatal application exit when none was in flight.
+    const struct {
+        const char* mode;
+        DWORD exit_code;
+    } cases[] = {{"main-thread", 0x20474343}, {"abort", 0x40000015}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        debug_output_recorder recorder;
+        ASSERT_TRUE(recorder.listening);
+        child_process child(window_program_command(program, c.mode), crash_test_options(scratch, temp));
+        ASSERT_TRUE(child.created);
+        dialogue_watch watch(child.process_id);
+        const bool ended = child.wait(30000);
+        watch.finish();
+        recorder.stop();
+        EXPECT_FALSE(watch.seen) << "a box was shown";
+        ASSERT_TRUE(ended) << "the process did not end";
+        EXPECT_EQ(c.exit_code, child.exit_code());
+        EXPECT_TRUE(file_names(temp).empty());
+        for (const std::string& line : recorder.lines_of(child.process_id))
+            EXPECT_EQ(std::string::npos, line.find("Writing crash dump")) << line;
+    }
 }
 
 } // namespace
