@@ -10,9 +10,6 @@
 //   window_probe text HWND        the text of a window or control
 //   window_probe activate HWND    makes the window the foreground window
 //   window_probe clear HWND       empties an edit control or combo box
-//   window_probe find CLASS       the first visible top-level window of the
-//                                 class: "HWND\tLEFT TOP RIGHT BOTTOM"
-//                                 (screen coordinates), or 0
 //
 // HWND is hexadecimal ("0x" and all). A missing window prints 0 with an
 // empty class and text. Texts are read with WM_GETTEXT, which reaches a
@@ -100,7 +97,7 @@ bool write_record(const wchar_t* kind, HWND window)
 
 int usage()
 {
-    write_utf8(L"usage: window_probe state | text HWND | activate HWND | clear HWND | find CLASS\n");
+    write_utf8(L"usage: window_probe state | text HWND | activate HWND | clear HWND\n");
     return 2;
 }
 
@@ -122,22 +119,6 @@ int wmain(int count, wchar_t** arguments)
         const bool foreground_answered = write_record(L"foreground", foreground);
         const bool focus_answered = write_record(L"focus", focus);
         return foreground_answered && focus_answered ? 0 : 3;
-    }
-
-    if (command == L"find" && count == 3) {
-        HWND found = nullptr;
-        for (HWND w = ::FindWindowExW(nullptr, nullptr, arguments[2], nullptr); w != nullptr;
-             w = ::FindWindowExW(nullptr, w, arguments[2], nullptr))
-            if (::IsWindowVisible(w)) {
-                found = w;
-                break;
-            }
-        RECT r = {};
-        if (found != nullptr) ::GetWindowRect(found, &r);
-        wchar_t rectangle[64];
-        std::swprintf(rectangle, 64, L"\t%ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
-        write_utf8(handle_text(found) + (found != nullptr ? std::wstring(rectangle) : std::wstring()) + L"\n");
-        return 0;
     }
 
     HWND window = nullptr;

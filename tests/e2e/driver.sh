@@ -357,16 +357,43 @@ e2e_open_url() {
   e2e_enter_text "$dialog" "$1" "${2:-20}"
 }
 
-# Waits until the player's popup menu shows; prints its handle and screen
-# rectangle ("HWND LEFT TOP RIGHT BOTTOM").
-e2e_wait_menu() {
-  local i out
-  for ((i = 0; i < 100; i++)); do
-    out=$(e2e_probe find '#32768')
-    [ "${out%%$'\t'*}" != 0x0 ] && { echo "${out//$'\t'/ }"; return 0; }
-    sleep 0.05
+# Popup menus: under Wine each open popup is an unnamed visible X window of
+# the player's process besides its main window. The number showing now,
+# and the top-left corner of one of them: "COUNT X Y".
+e2e_popup_count() {
+  local id name count=0 x="" y=""
+  for id in $(xdotool search --onlyvisible --classname tolvik.exe 2>/dev/null || true); do
+    [ "$id" = "$e2e_window" ] && continue
+    name=$(xdotool getwindowname "$id" 2>/dev/null || echo "?")
+    [ -z "$name" ] || continue
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$WIDTH" -gt 20 ] && [ "$HEIGHT" -gt 20 ] || continue
+    count=$((count + 1)) x=$X y=$Y
   done
-  e2e_fail "no menu opened"
+  echo "$count $x $y"
+}
+
+# Waits until N popups show (1 by default); sets popup_x and popup_y to the
+# top-left corner of one of them (the only one when N is 1).
+e2e_wait_popups() {
+  local want=${1:-1} i=0 count
+  while :; do
+    read -r count popup_x popup_y <<<"$(e2e_popup_count)"
+    [ "$count" -ge "$want" ] && return 0
+    i=$((i + 1)); [ $i -lt 100 ] || e2e_fail "no popup menu came up ($count of $want showing)"
+    sleep 0.1
+  done
+}
+
+# Waits until no popup menu shows.
+e2e_wait_no_popups() {
+  local i=0 count
+  while :; do
+    read -r count _ <<<"$(e2e_popup_count)"
+    [ "$count" -eq 0 ] && return 0
+    i=$((i + 1)); [ $i -lt 100 ] || e2e_fail "the popup menu did not close"
+    sleep 0.1
+  done
 }
 
 # Dark pixels (under 30 % grey) in a region WxH+X+Y of a picture.

@@ -27,7 +27,7 @@ e2e_wait_window "short_a.avi" 5 >/dev/null
 
 for mode in "t:Repeat Track" "a:Repeat All"; do
   e2e_key shift+F10
-  e2e_wait_menu >/dev/null
+  e2e_wait_popups
   xdotool key --delay 100 m "${mode%%:*}"
   n=$(e2e_trace_lines)
   e2e_key space

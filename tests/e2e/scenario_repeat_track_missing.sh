@@ -2,17 +2,16 @@
 # graph completes as soon as it runs, is not reloaded without end: the
 # player settles in stopped within a few seconds.
 . "$(dirname "$0")/driver.sh"
-. "$(dirname "$0")/popup_menus.sh"
 e2e_begin repeat_track_missing
 e2e_start_player
 
 # Repeat Track from the context menu, through its mnemonics.
 e2e_click 320 240 3
-wait_popups 1
+e2e_wait_popups 1
 xdotool key m
-wait_popups 2
+e2e_wait_popups 2
 xdotool key t
-wait_no_popups
+e2e_wait_no_popups
 
 # The mode took: a half-second clip comes back after its end.
 n=$(e2e_trace_lines)

@@ -19,7 +19,7 @@ expect_size() {
 }
 e2e_focus "$window"
 e2e_click 160 120 3
-e2e_wait_menu >/dev/null
+e2e_wait_popups
 xdotool key s 2
 expect_size 640 480 "menu 200%"
 e2e_key alt+1; expect_size 160 120 "Alt+1"
