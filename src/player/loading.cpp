@@ -101,11 +101,6 @@ void tolvik::build_graph()
     load_failed = FAILED(rendered);
     if (trace_render_file_result(utility::dout, rendered)) utility::com_check(rendered);
 
-    // The clock of the medium before may have gone with its filters; let the
-    // graph choose one among the new ones (Wine keeps the removed one, and a
-    // medium loaded right after another one ended then ran unpaced).
-    utility::com_check(graph->SetDefaultSyncSource());
-
     IUnknownPtr graph_unknown;
     utility::com_check(graph->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&graph_unknown)));
     register_graph(graph_unknown);

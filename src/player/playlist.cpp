@@ -35,6 +35,16 @@ void back_wrapping(List& list, Iterator& position)
     --position;
 }
 
+// An ending unloads and loads within one event, and Wine's graph then keeps
+// the clock it chose for the medium before: a clip with sound after a clip
+// without ran unpaced, to an early end. The graph chooses again among the
+// new filters before it runs. (Not after every load: with the call there,
+// unloading after a device replacement hung in Wine's Direct3D.)
+void choose_clock_again(IFilterGraph2* graph)
+{
+    if (graph != nullptr) graph->SetDefaultSyncSource();
+}
+
 template <class List, class Iterator>
 bool at_last_entry(List& list, Iterator position)
 {
@@ -100,6 +110,7 @@ std::uint64_t tolvik::do_ending()
     if (play_mode == ID_MODE_REPEAT_TRACK) {
         do_load();
         if (!played) return 0;
+        choose_clock_again(graph);
         do_play();
         return 1;
     }
@@ -107,6 +118,7 @@ std::uint64_t tolvik::do_ending()
         shuffle_move(true);
         do_load();
         if (every_entry_failed) return 0;
+        choose_clock_again(graph);
         do_play();
         return 1;
     }
@@ -114,6 +126,7 @@ std::uint64_t tolvik::do_ending()
     advance_wrapping(playlist, playlist_position);
     do_load();
     if (end_of_list || every_entry_failed) return 0;
+    choose_clock_again(graph);
     do_play();
     return 1;
 }
