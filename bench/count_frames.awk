@@ -8,13 +8,17 @@
 # decoded frame, or the default renderer's blit to the back buffer). It is
 # presented when the first `draw` call of a scene comes after it and that
 # scene reaches Present; a copy overwritten before any draw was never seen.
-# With draw=StretchRect the copy is the draw itself.
+# With draw=StretchRect the copy is the draw itself. Otherwise a StretchRect
+# on the thread that presents is the picture drawn onto the frame (tolvik
+# copies a picture shown at its own size instead of drawing it), not a frame.
 #
 # Prints: shown copies presents first_frame_ms (from the open line to the
 # Present of the first frame) last_frame_ms.
 BEGIN { FS = ":"; opened = 0 }
 
 function ms(stamp) { return stamp * 1000 }
+
+$4 == "d3d9" && index($5, "d3d9_device_Present ") == 1 { present_thread = $2 }
 
 !opened {
   if ($4 == "debugstr" && index($0, "OutputDebugStringA \"" open) > 0) { opened = 1; t_open = ms($1) }
@@ -29,6 +33,10 @@ $4 != "d3d9" { next }
 }
 
 fn == "d3d9_device_StretchRect" {
+  if (draw != "StretchRect" && $2 == present_thread) {
+    if (pending) { scene_new = 1; pending = 0 }
+    next
+  }
   copies++
   pending = 1
 }

@@ -8,7 +8,6 @@
 //                                 "foreground\tHWND\tCLASS\tTEXT"
 //                                 "focus\tHWND\tCLASS\tTEXT"
 //   window_probe text HWND        the text of a window or control
-//   window_probe activate HWND    makes the window the foreground window
 //   window_probe clear HWND       empties an edit control or combo box
 //
 // HWND is hexadecimal ("0x" and all). A missing window prints 0 with an
@@ -97,7 +96,7 @@ bool write_record(const wchar_t* kind, HWND window)
 
 int usage()
 {
-    write_utf8(L"usage: window_probe state | text HWND | activate HWND | clear HWND\n");
+    write_utf8(L"usage: window_probe state | text HWND | clear HWND\n");
     return 2;
 }
 
@@ -129,7 +128,6 @@ int wmain(int count, wchar_t** arguments)
         write_utf8(one_line(text) + L"\n");
         return 0;
     }
-    if (command == L"activate") return ::SetForegroundWindow(window) != FALSE ? 0 : 3;
     if (command == L"clear") {
         DWORD_PTR result = 0;
         return ::SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_ABORTIFHUNG,

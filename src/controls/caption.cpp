@@ -182,4 +182,5 @@ void player_controls::calculate_caption()
     high *= caption_scale;
     caption_size.cx = static_cast<LONG>(high.x - low.x);
     caption_size.cy = static_cast<LONG>(high.y - low.y);
+    caption_low = low.y;
 }

@@ -81,6 +81,13 @@ DWORD fade_colour(float opacity)
     return (alpha << 24) | 0xFFFFFFu;
 }
 
+bool bands_visible(float opacity) { return (fade_colour(opacity) >> 24) != 0; }
+
+bool reaches_below_top_edge(float lowest, int window_height)
+{
+    return lowest < static_cast<float>(window_height) * 0.5f;
+}
+
 columns panel_columns(const metrics& m)
 {
     const float w = static_cast<float>(m.width);

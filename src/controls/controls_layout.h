@@ -161,6 +161,15 @@ float fade(float opacity, bool wanted);
 // The tint for every strip vertex: white, with alpha trunc(min(o, 0.9) * 255).
 DWORD fade_colour(float opacity);
 
+// Whether strips tinted for this fade level change any pixel: a tint without
+// alpha leaves what is under them as it was.
+bool bands_visible(float opacity);
+
+// Whether a shape whose lowest point is at `lowest` (scene units, y upwards
+// from the client's centre) reaches below the top edge of a window `window_height`
+// high: the caption rides above that edge with the hidden title bar.
+bool reaches_below_top_edge(float lowest, int window_height);
+
 // ---- Strip geometry, layout space ----
 
 // The corners of an 8-vertex strip: three columns of quads between four

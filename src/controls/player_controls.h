@@ -97,6 +97,8 @@ public:
     bool caption_attempted;
     D3DXMATRIX caption_transform;
     SIZE caption_size;
+    // The caption's lowest point below its origin, scaled (descenders).
+    float caption_low = 0.0f;
     float volume_level;
     float position_percent;
     bool dragging_position;

@@ -95,31 +95,43 @@ void player_controls::render()
         update_layout();
         update_colours();
 
-        panel.shape->update_vertex_buffer();
-        track.shape->update_vertex_buffer();
-        if (dragging_position) drag_thumb.shape->update_vertex_buffer();
-        if (hover_id == controls::volume_area) volume_marker.shape->update_vertex_buffer();
-        thumb.shape->update_vertex_buffer();
-        title_bar.shape->update_vertex_buffer();
+        // Hidden bands and a caption above the window change no pixel:
+        // they are not drawn at all (the caption alone is thousands of
+        // triangles).
+        const bool bands = controls::bands_visible(opacity);
+        const bool caption =
+            caption_mesh && controls::reaches_below_top_edge(caption_transform._42 + caption_low, size.height);
+        if (!bands && !caption) return;
+
+        if (bands) {
+            panel.shape->update_vertex_buffer();
+            track.shape->update_vertex_buffer();
+            if (dragging_position) drag_thumb.shape->update_vertex_buffer();
+            if (hover_id == controls::volume_area) volume_marker.shape->update_vertex_buffer();
+            thumb.shape->update_vertex_buffer();
+            title_bar.shape->update_vertex_buffer();
+        }
 
         // The stage states changed from here on are put back, however the
         // frame ends; the world transform above stays.
         stage_state_guard restore(device);
 
-        // Alpha: the tint's times the image's; colour: the image's.
-        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE));
-        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE));
-        utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+        if (bands) {
+            // Alpha: the tint's times the image's; colour: the image's.
+            utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE));
+            utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE));
+            utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
 
-        panel.shape->draw(panel.texture);
-        track.shape->draw(track.texture);
-        thumb.shape->draw(thumb.texture);
-        if (dragging_position) drag_thumb.shape->draw(drag_thumb.texture);
-        if (hover_id == controls::volume_area) volume_marker.shape->draw(volume_marker.texture);
-        title_bar.shape->draw(title_bar.texture);
+            panel.shape->draw(panel.texture);
+            track.shape->draw(track.texture);
+            thumb.shape->draw(thumb.texture);
+            if (dragging_position) drag_thumb.shape->draw(drag_thumb.texture);
+            if (hover_id == controls::volume_area) volume_marker.shape->draw(volume_marker.texture);
+            title_bar.shape->draw(title_bar.texture);
+        }
 
         // The caption takes colour and alpha from its vertices alone.
-        if (caption_mesh) {
+        if (caption) {
             utility::com_check(device->SetTransform(D3DTS_WORLD, &caption_transform));
             utility::com_check(device->SetTexture(0, caption_texture));
             utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE));

@@ -4,13 +4,17 @@
 #include "player/media_format.h"
 #include "player/render_file_result.h"
 #include "render/player_scene.h"
+#include "shell/command_line.h"
+#include "utility/call_within.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
 #include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
+#include "utility/thread_start.h"
 
 #include <functional>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -76,7 +80,42 @@ std::uint64_t tolvik::do_load()
     return 0;
 }
 
-void tolvik::build_graph()
+void tolvik::create_graph()
+{
+    utility::scoped_lock hold(player_lock);
+    IUnknownPtr manager;
+    utility::com_check(::CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                          reinterpret_cast<void**>(&manager)));
+    utility::com_check(::OleRun(manager));
+    IFilterGraph2Ptr created;
+    utility::com_check(manager->QueryInterface(__uuidof(IFilterGraph2), reinterpret_cast<void**>(&created)));
+    graph = created;
+    manager = nullptr;
+
+    utility::com_check(graph->QueryInterface(__uuidof(IMediaEventEx), reinterpret_cast<void**>(&media_event)));
+    OAEVENT graph_event = 0;
+    utility::com_check(media_event->GetEventHandle(&graph_event));
+    ::DuplicateHandle(::GetCurrentProcess(), reinterpret_cast<HANDLE>(graph_event), ::GetCurrentProcess(),
+                      media_event_handle.receive(), 0, FALSE, DUPLICATE_SAME_ACCESS);
+}
+
+void tolvik::replace_graph()
+{
+    // The graph's RenderFile still runs on a thread that holds a reference
+    // of its own and the graph's lock, maybe for good: nothing may call the
+    // graph again. Every other reference into it goes, and the media event
+    // thread moves to a new graph's handle.
+    utility::scoped_lock hold(player_lock);
+    media_event_thread.join();
+    ::ResetEvent(media_event_stop);
+    release_graph_interfaces();
+    media_event = nullptr;
+    graph = nullptr;
+    create_graph();
+    media_event_thread = utility::start_thread(this, &tolvik::media_event_thread_proc, nullptr, "Media Event thread");
+}
+
+void tolvik::add_video_renderer()
 {
     vmr = nullptr;
     utility::com_check(::CoCreateInstance(CLSID_VideoMixingRenderer9, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
@@ -95,9 +134,29 @@ void tolvik::build_graph()
     utility::com_check(mixer->SetMixingPrefs(prefs));
 
     utility::com_check(graph->AddFilter(vmr, L"Video Mixing Renderer 9"));
+}
 
+void tolvik::build_graph()
+{
+    // Wine's GStreamer parser now and then waits for good inside RenderFile
+    // on an unplayable file, for a state change that neither completes nor
+    // fails: a call that has not returned in time leaves its graph to its
+    // thread, and the file is opened once more in a new graph.
     _bstr_t name(playlist_position->c_str());
-    const HRESULT rendered = graph->RenderFile(name, nullptr);
+    const DWORD limit = command_line::is_url(*playlist_position) ? 6 * render_file_time_limit : render_file_time_limit;
+    std::optional<HRESULT> returned;
+    for (int attempt = 0; attempt < render_file_attempts; ++attempt) {
+        add_video_renderer();
+        const IFilterGraph2Ptr building = graph;
+        returned = utility::call_within([building, name] { return building->RenderFile(name, nullptr); }, limit);
+        if (returned) break;
+        utility::dout << "Warning: the graph was still being built after " << std::dec << limit
+                      << " ms; it is left, and a new graph is built" << std::endl;
+        replace_graph();
+    }
+    // Every call given up: the new graph holds the renderer, as after any failed render.
+    if (!returned) add_video_renderer();
+    const HRESULT rendered = returned.value_or(VFW_E_TIMEOUT);
     load_failed = FAILED(rendered);
     if (trace_render_file_result(utility::dout, rendered)) utility::com_check(rendered);
 

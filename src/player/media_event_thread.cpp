@@ -117,9 +117,11 @@ DWORD tolvik::media_event_thread_proc(void*)
         while (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
             long code = 0;
             LONG_PTR first = 0, second = 0;
-            // The handle can be found signalled with the queue already empty
-            // (Wine, right after the graph's clock changes): nothing was taken.
-            const HRESULT taken = media_event->GetEvent(&code, &first, &second, INFINITE);
+            // Not waited for here: the wait above saw the handle signalled,
+            // but the queue may be empty by now (Wine, right after the
+            // graph's clock changes or while it is stopped and emptied), and
+            // a wait inside GetEvent would never see the stop request.
+            const HRESULT taken = media_event->GetEvent(&code, &first, &second, 0);
             if (taken == E_ABORT) continue;
             utility::com_check(taken);
             utility::scope_guard free_parameters(

@@ -107,25 +107,21 @@ std::uint64_t tolvik::do_ending()
     do_unload();
     if (playlist.empty()) return 0;
     const bool every_entry_failed = failed_endings >= playlist.size();
+    bool go_on = false;
     if (play_mode == ID_MODE_REPEAT_TRACK) {
         do_load();
-        if (!played) return 0;
-        choose_clock_again(graph);
-        do_play();
-        return 1;
-    }
-    if (play_mode == ID_MODE_SHUFFLE) {
+        go_on = played;
+    } else if (play_mode == ID_MODE_SHUFFLE) {
         shuffle_move(true);
         do_load();
-        if (every_entry_failed) return 0;
-        choose_clock_again(graph);
-        do_play();
-        return 1;
+        go_on = !every_entry_failed;
+    } else {
+        const bool end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
+        advance_wrapping(playlist, playlist_position);
+        do_load();
+        go_on = !end_of_list && !every_entry_failed;
     }
-    const bool end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
-    advance_wrapping(playlist, playlist_position);
-    do_load();
-    if (end_of_list || every_entry_failed) return 0;
+    if (!go_on) return 0;
     choose_clock_again(graph);
     do_play();
     return 1;

@@ -17,6 +17,7 @@ bool trace_render_file_result(std::ostream& out, HRESULT result)
     case 0x80040216: text = "Failure: An object or name was not found."; break;
     case 0x80040217: text = "Failure: No combination of intermediate filters could be found to make the connection."; break;
     case 0x80040218: text = "Failure: No combination of filters could be found to render the stream."; break;
+    case 0x8004022E: text = "Failure: A time-out has expired."; break;
     case 0x8004022F: text = "Failure: The file format is invalid."; break;
     case 0x80040240: text = "Failure: The media type of this file is not recognized."; break;
     case 0x80040241: text = "Failure: The source filter for this file could not be loaded."; break;

@@ -2,6 +2,7 @@
 
 #include "render/allocator_presenter.h"
 #include "render/player_scene.h"
+#include "render/render_pacing.h"
 #include "utility/com_error.h"
 #include "utility/scoped_lock.h"
 #include "utility/thread_start.h"
@@ -11,13 +12,6 @@
 namespace {
 
 const ULONG_PTR exit_key = 1;
-
-LARGE_INTEGER render_period(std::int32_t rate)
-{
-    LARGE_INTEGER due;
-    due.QuadPart = -(10000000LL / rate);  // relative, in 100-ns units
-    return due;
-}
 
 } // namespace
 
@@ -38,20 +32,7 @@ tolvik::tolvik()
     message_thread = utility::start_thread(this, &tolvik::message_thread_proc, nullptr, "Message thread");
 
     utility::scoped_lock hold(player_lock);
-    IUnknownPtr manager;
-    utility::com_check(::CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                          reinterpret_cast<void**>(&manager)));
-    utility::com_check(::OleRun(manager));
-    IFilterGraph2Ptr created;
-    utility::com_check(manager->QueryInterface(__uuidof(IFilterGraph2), reinterpret_cast<void**>(&created)));
-    graph = created;
-    manager = nullptr;
-
-    utility::com_check(graph->QueryInterface(__uuidof(IMediaEventEx), reinterpret_cast<void**>(&media_event)));
-    OAEVENT graph_event = 0;
-    utility::com_check(media_event->GetEventHandle(&graph_event));
-    ::DuplicateHandle(::GetCurrentProcess(), reinterpret_cast<HANDLE>(graph_event), ::GetCurrentProcess(),
-                      media_event_handle.receive(), 0, FALSE, DUPLICATE_SAME_ACCESS);
+    create_graph();
     media_event_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     media_event_thread = utility::start_thread(this, &tolvik::media_event_thread_proc, nullptr, "Media Event thread");
 }
@@ -96,8 +77,7 @@ int tolvik::message_loop()
     render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     render_stop = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     render_thread = utility::start_thread(this, &tolvik::render_thread_proc, nullptr, "Render Thread");
-    LARGE_INTEGER due = render_period(render_rate);
-    ::SetWaitableTimer(render_timer, &due, 0, nullptr, nullptr, FALSE);
+    arm_render_timer(render_timer, render_rate, false);
 
     MSG message;
     for (;;) {

@@ -42,7 +42,10 @@ public:
 
     // Loading.
     std::uint64_t do_load();
+    void create_graph();
+    void replace_graph();
     void build_graph();
+    void add_video_renderer();
     void register_graph(IUnknown* graph_unknown);
     dimensions detect_video_size();
     std::int64_t find_frame_time(IFilterGraph* filter_graph);
@@ -56,6 +59,8 @@ public:
     std::uint64_t do_rwnd();
     std::uint64_t do_ffwd();
     void destroy_graph();
+    // Drops the core's references to the graph's filters and interfaces.
+    void release_graph_interfaces();
     void seek_percent(float percent);
 
     // Media events and the playlist.
@@ -142,6 +147,11 @@ public:
     bool has_video;
     // Whether the medium in the graph could not be rendered (message thread).
     bool load_failed = false;
+    // How long RenderFile may take on a file before its graph is given up
+    // (ms); a URL, which may come slowly, has six times as long.
+    DWORD render_file_time_limit = 10000;
+    // How many graphs a load tries before it reports the time-out.
+    static constexpr int render_file_attempts = 2;
     // Set by the presenter's first frame after a load.
     std::atomic<bool> frame_presented{false};
     // Endings in a row of media that never played; a medium that played,

@@ -3,6 +3,7 @@
 #include "controls/player_controls.h"
 #include "player/seek_position.h"
 #include "render/player_scene.h"
+#include "render/render_pacing.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
 #include "utility/scoped_lock.h"
@@ -20,13 +21,6 @@ const char* const destroy_graph_signature = "void __cdecl tolvik::destroy_graph(
 // open must not take the keyboard from it (Wine hands it to the disabled
 // owner, and the dialogue can then neither be typed into nor closed).
 const UINT topmost_flags = SWP_ASYNCWINDOWPOS | SWP_NOSENDCHANGING | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-
-void rearm_render_timer(HANDLE timer, std::int32_t rate)
-{
-    LARGE_INTEGER due;
-    due.QuadPart = -(10000000LL / rate);
-    ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
-}
 
 // Through the smart pointer, so that a graph that was never built raises
 // E_POINTER instead of being called through null.
@@ -138,6 +132,17 @@ void tolvik::destroy_graph()
             break;
         }
     }
+    release_graph_interfaces();
+    {
+        utility::scoped_lock hold_sizes(size_lock);
+        render_rate = 25;
+    }
+    arm_render_timer(render_timer, render_rate, false);
+}
+
+void tolvik::release_graph_interfaces()
+{
+    utility::scoped_lock hold(player_lock);
     surface_allocator = nullptr;
     presenter = nullptr;
     media_control = nullptr;
@@ -145,11 +150,6 @@ void tolvik::destroy_graph()
     vmr = nullptr;
     basic_audio = nullptr;
     basic_video = nullptr;
-    {
-        utility::scoped_lock hold_sizes(size_lock);
-        render_rate = 25;
-    }
-    rearm_render_timer(render_timer, render_rate);
     has_video = false;
 }
 

@@ -29,6 +29,8 @@ void tolvik::create_presenter(IBaseFilter* renderer, HWND window)
 
 dimensions tolvik::current_video_size()
 {
+    // Asked on the renderer's streaming thread; the sizing code writes it.
+    utility::scoped_lock hold(size_lock);
     return video_size;
 }
 

@@ -1,6 +1,7 @@
 // One frame: the newest video texture goes to the scene, the controls get
-// the volume and the position, and the scene is drawn under the video
-// stream's lock and presented.
+// the volume and the position, a picture shown at its own size is copied
+// onto the back buffer, and the scene is drawn under the video stream's lock
+// and presented.
 #include "player/tolvik.h"
 
 #include "controls/player_controls.h"
@@ -14,10 +15,23 @@
 #include "utility/scoped_lock.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
 const DWORD clear_colour = 0xFF000000;  // opaque black
+
+// A texture's first level and its size; none for no texture.
+IDirect3DSurface9Ptr top_level(IDirect3DTexture9* texture, dimensions& size)
+{
+    IDirect3DSurface9Ptr level;
+    if (texture == nullptr) return level;
+    utility::com_check(texture->GetSurfaceLevel(0, &level));
+    D3DSURFACE_DESC description;
+    utility::com_check(level->GetDesc(&description));
+    size = {static_cast<int>(description.Width), static_cast<int>(description.Height)};
+    return level;
+}
 
 } // namespace
 
@@ -28,6 +42,14 @@ void tolvik::render()
     try {
         utility::scoped_lock hold(player_lock);
         if (!scene) _com_issue_error(E_POINTER);
+        // The streaming thread refits the window and the picture when the
+        // video's aspect is corrected: one frame is drawn at one pair of sizes.
+        dimensions window, picture;
+        {
+            utility::scoped_lock hold_sizes(size_lock);
+            window = window_size;
+            picture = picture_size;
+        }
 
         IDirect3DTexture9Ptr texture;
         if (has_video) {
@@ -38,6 +60,9 @@ void tolvik::render()
             utility::scoped_lock scene_hold(scene->lock);
             scene->video_texture = texture;
         }
+        // The picture's level for a copy; the scene holds the texture itself.
+        dimensions texture_size{0, 0};
+        IDirect3DSurface9Ptr picture_level = top_level(texture, texture_size);
         texture = nullptr;
 
         double decibels = -std::numeric_limits<double>::infinity();
@@ -52,23 +77,31 @@ void tolvik::render()
         if (!device) _com_issue_error(E_POINTER);
         // The window's share of the back buffer, presented 1:1 onto its client area.
         const frame_region region =
-            region_for(window_size, present_parameters.BackBufferWidth, present_parameters.BackBufferHeight);
+            region_for(window, present_parameters.BackBufferWidth, present_parameters.BackBufferHeight);
         // A minimised window shows nothing; the next frame after it comes back draws.
         if (region.empty() || ::IsIconic(main_window.get_handle())) return;
+
+        // Without a video frame the splash shows, drawn once at the
+        // picture's size (before the frame's viewport: drawing it sets its own).
+        if (!picture_level) picture_level = top_level(scene->splash_at(picture), texture_size);
+
+        // At its own size the picture is a copy of texels onto pixels: a
+        // blit costs far less than drawing the textured quad, and the
+        // pixels are the same.
+        const std::optional<picture_copy> copy =
+            picture_level ? unscaled_copy(window, picture, texture_size, region) : std::nullopt;
+        {
+            utility::scoped_lock scene_hold(scene->lock);
+            scene->picture_copied = copy.has_value();
+        }
+
         const D3DVIEWPORT9 viewport = {0, 0, region.width, region.height, 0.0f, 1.0f};
         utility::com_check(device->SetViewport(&viewport));
         // The picture is opaque: only the bars around it need clearing.
-        const std::vector<D3DRECT> margins = margins_of(window_size, picture_size, region);
+        const std::vector<D3DRECT> margins = margins_of(window, picture, region);
         if (!margins.empty())
             utility::com_check(device->Clear(static_cast<DWORD>(margins.size()), margins.data(), D3DCLEAR_TARGET,
                                              clear_colour, 1.0f, 0));
-        utility::com_check(device->BeginScene());
-        IDirect3DDevice9* drawing = device.GetInterfacePtr();
-        utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
-
-        // Client pixels, origin at the centre, y upwards.
-        const D3DXMATRIX projection = frame_projection(window_size, region);
-        utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
 
         utility::shared_section stream_lock;
         if (has_video) {
@@ -79,16 +112,32 @@ void tolvik::render()
             }
             if (known) stream_lock = presenter->get_stream_lock(allocator_id);
         }
+        // Client pixels, origin at the centre, y upwards.
+        const D3DXMATRIX projection = frame_projection(window, region);
+        auto compose = [&] {
+            if (copy) {
+                IDirect3DSurface9Ptr back_buffer;
+                utility::com_check(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+                utility::com_check(
+                    device->StretchRect(picture_level, &copy->source, back_buffer, &copy->target, D3DTEXF_NONE));
+            }
+            utility::com_check(device->BeginScene());
+            IDirect3DDevice9* drawing = device.GetInterfacePtr();
+            utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
+            utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
+            scene->render(picture, window);
+            end_scene.dismiss();
+            device->EndScene();
+        };
         if (stream_lock) {
             utility::scoped_lock stream_hold(*stream_lock);
-            scene->render();
+            compose();
         } else {
-            scene->render();
+            compose();
         }
         stream_lock.reset();
+        picture_level = nullptr;
 
-        end_scene.dismiss();
-        device->EndScene();
         // The region onto the whole client area: 1:1 unless the window is
         // larger than the back buffer.
         const RECT source = {0, 0, static_cast<LONG>(region.width), static_cast<LONG>(region.height)};

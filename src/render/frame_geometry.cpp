@@ -31,6 +31,16 @@ float centred_start(int client, int size)
     return static_cast<float>(before) - static_cast<float>(client) * 0.5f;
 }
 
+namespace {
+
+// Where a centred picture starts in client pixels, y downwards.
+LONG picture_start(int client, int size)
+{
+    return static_cast<LONG>(centred_start(client, size) + static_cast<float>(client) * 0.5f);
+}
+
+} // namespace
+
 std::vector<D3DRECT> margins_of(dimensions client, dimensions picture, frame_region region)
 {
     std::vector<D3DRECT> margins;
@@ -42,8 +52,8 @@ std::vector<D3DRECT> margins_of(dimensions client, dimensions picture, frame_reg
         return margins;
     }
     // The picture's pixels, as centred_start places them (y downwards here).
-    const LONG x = static_cast<LONG>(centred_start(client.width, picture.width) + client.width * 0.5f);
-    const LONG y = static_cast<LONG>(centred_start(client.height, picture.height) + client.height * 0.5f);
+    const LONG x = picture_start(client.width, picture.width);
+    const LONG y = picture_start(client.height, picture.height);
     const LONG left = std::clamp<LONG>(x, 0, width);
     const LONG top = std::clamp<LONG>(y, 0, height);
     const LONG right = std::clamp<LONG>(x + picture.width, 0, width);
@@ -57,4 +67,21 @@ std::vector<D3DRECT> margins_of(dimensions client, dimensions picture, frame_reg
     for (const D3DRECT& r : bands)
         if (r.x2 > r.x1 && r.y2 > r.y1) margins.push_back(r);
     return margins;
+}
+
+std::optional<picture_copy> unscaled_copy(dimensions client, dimensions picture, dimensions texture,
+                                          frame_region region)
+{
+    if (region.empty() || picture.width <= 0 || picture.height <= 0) return std::nullopt;
+    if (picture.width != texture.width || picture.height != texture.height) return std::nullopt;
+    const LONG width = static_cast<LONG>(region.width);
+    const LONG height = static_cast<LONG>(region.height);
+    if (width != client.width || height != client.height) return std::nullopt;
+    const LONG x = picture_start(client.width, picture.width);
+    const LONG y = picture_start(client.height, picture.height);
+    const RECT target = {std::max<LONG>(x, 0), std::max<LONG>(y, 0), std::min<LONG>(x + picture.width, width),
+                         std::min<LONG>(y + picture.height, height)};
+    if (target.right <= target.left || target.bottom <= target.top) return std::nullopt;
+    const RECT source = {target.left - x, target.top - y, target.right - x, target.bottom - y};
+    return picture_copy{source, target};
 }

@@ -8,6 +8,7 @@
 
 #include <d3dx9.h>
 
+#include <optional>
 #include <vector>
 
 struct frame_region {
@@ -36,3 +37,15 @@ float centred_start(int client, int size);
 // whole region when the client is larger than the buffer (the picture is
 // stretched there, and its edges fall between pixels).
 std::vector<D3DRECT> margins_of(dimensions client, dimensions picture, frame_region region);
+
+// A picture shown at its texture's size is a plain copy of texels onto
+// pixels: the part of the texture inside the region, and where it lands
+// (both in pixels, y downwards). None when the picture is scaled, when the
+// client is larger than the buffer (Present stretches the region there), or
+// when nothing of it is inside the region.
+struct picture_copy {
+    RECT source;
+    RECT target;
+};
+std::optional<picture_copy> unscaled_copy(dimensions client, dimensions picture, dimensions texture,
+                                          frame_region region);

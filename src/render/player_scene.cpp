@@ -48,6 +48,8 @@ HRESULT player_scene::restore_device_objects()
 
 HRESULT player_scene::invalidate_device_objects()
 {
+    splash_picture = nullptr;
+    splash_picture_size = dimensions{0, 0};
     HRESULT hr = controls->invalidate_device_objects();
     if (FAILED(hr)) return hr;
     hr = video_strip->invalidate_device_objects();
@@ -58,45 +60,92 @@ HRESULT player_scene::invalidate_device_objects()
 
 HRESULT player_scene::delete_device_objects()
 {
+    splash_picture = nullptr;
+    splash_picture_size = dimensions{0, 0};
     video_strip->delete_device_objects();
     controls->delete_device_objects();
     device = nullptr;
     return S_OK;
 }
 
-void player_scene::render()
+void player_scene::render(dimensions picture, dimensions client)
 {
     if (!device) _com_issue_error(D3DERR_INVALIDCALL);
     utility::scoped_lock hold(lock);
     try {
-        const dimensions size = player->picture_size;
-        const dimensions client = player->window_size;
-        // The quad spans (0, 0)..(w, h); the translation centres it on whole
-        // pixels, so that at 100 % every video pixel meets one window pixel.
-        // An odd leftover pixel goes right and below (y points up here).
-        D3DXMATRIX world;
-        D3DXMatrixTranslation(&world, centred_start(client.width, size.width),
-                              -centred_start(client.height, size.height) - static_cast<float>(size.height), 0.0f);
-        utility::com_check(device->SetTransform(D3DTS_WORLD, &world));
-        update_video_quad(size.width, size.height);
-        set_quad_colours(0xFFFFFFFF);
-        video_strip->update_vertex_buffer();
-        {
-            // The picture is opaque and drawn first: neither blended nor
-            // depth-tested. The controls over it blend and test again.
-            utility::com_check(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE));
-            utility::com_check(device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE));
-            IDirect3DDevice9* drawing = device.GetInterfacePtr();
-            utility::scope_guard restore([drawing] {
-                drawing->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-                drawing->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-            });
-            video_strip->draw(video_texture ? video_texture : splash_texture);
-        }
+        if (!picture_copied) draw_picture(video_texture ? video_texture : splash_texture, picture, client);
         controls->render();
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl player_scene::render(void)", e);
     }
+}
+
+void player_scene::draw_picture(IDirect3DTexture9* texture, dimensions size, dimensions client)
+{
+    // The quad spans (0, 0)..(w, h); the translation centres it on whole
+    // pixels, so that at 100 % every video pixel meets one window pixel.
+    // An odd leftover pixel goes right and below (y points up here).
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, centred_start(client.width, size.width),
+                          -centred_start(client.height, size.height) - static_cast<float>(size.height), 0.0f);
+    utility::com_check(device->SetTransform(D3DTS_WORLD, &world));
+    update_video_quad(size.width, size.height);
+    set_quad_colours(0xFFFFFFFF);
+    video_strip->update_vertex_buffer();
+    // The picture is opaque and drawn first: neither blended nor
+    // depth-tested. The controls over it blend and test again.
+    utility::com_check(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE));
+    utility::com_check(device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE));
+    IDirect3DDevice9* drawing = device.GetInterfacePtr();
+    utility::scope_guard restore([drawing] {
+        drawing->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        drawing->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    });
+    video_strip->draw(texture);
+}
+
+IDirect3DTexture9Ptr player_scene::splash_at(dimensions size)
+{
+    utility::scoped_lock hold(lock);
+    if (!device || !splash_texture || size.width <= 0 || size.height <= 0) return IDirect3DTexture9Ptr();
+    if (size == splash_picture_size) return splash_picture;
+    // Tried once per size: a target that cannot be made leaves the quad.
+    splash_picture = nullptr;
+    splash_picture_size = size;
+
+    IDirect3DTexture9Ptr target;
+    IDirect3DSurface9Ptr target_level, previous_target, previous_depth;
+    if (FAILED(device->CreateTexture(size.width, size.height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                     D3DPOOL_DEFAULT, &target, nullptr)) ||
+        FAILED(target->GetSurfaceLevel(0, &target_level)) || FAILED(device->GetRenderTarget(0, &previous_target)))
+        return IDirect3DTexture9Ptr();
+    // No depth buffer while drawing into the target: the picture is not
+    // depth-tested, and the device's buffer may be smaller than the target.
+    device->GetDepthStencilSurface(&previous_depth);
+    IDirect3DDevice9* drawing = device.GetInterfacePtr();
+    IDirect3DSurface9* back = previous_target.GetInterfacePtr();
+    IDirect3DSurface9* depth = previous_depth.GetInterfacePtr();
+    utility::scope_guard put_back([drawing, back, depth] {
+        drawing->SetRenderTarget(0, back);
+        drawing->SetDepthStencilSurface(depth);
+    });
+    try {
+        utility::com_check(device->SetRenderTarget(0, target_level));
+        utility::com_check(device->SetDepthStencilSurface(nullptr));
+        const D3DXMATRIX projection =
+            frame_projection(size, frame_region{static_cast<UINT>(size.width), static_cast<UINT>(size.height)});
+        utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
+        utility::com_check(device->BeginScene());
+        utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
+        draw_picture(splash_texture, size, size);
+        end_scene.dismiss();
+        utility::com_check(device->EndScene());
+    } catch (const _com_error&) {
+        // The frame draws the quad itself then, and traces what keeps failing.
+        return IDirect3DTexture9Ptr();
+    }
+    splash_picture = target;
+    return splash_picture;
 }
 
 void player_scene::update_video_quad(int width, int height)

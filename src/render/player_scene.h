@@ -2,6 +2,7 @@
 // is no video frame) and the on-screen controls over it.
 #pragma once
 
+#include "player/dimensions.h"
 #include "render/direct3d_object.h"
 #include "render/strip.h"
 #include "shell/message_handler.h"
@@ -27,7 +28,13 @@ public:
     HRESULT invalidate_device_objects() override;
     HRESULT delete_device_objects() override;
 
-    void render();
+    // Draws the picture of `picture`'s size centred in a `client`-sized
+    // frame (unless the frame copied it) and the controls over it.
+    void render(dimensions picture, dimensions client);
+    // The splash image as the picture shows it at `size`, drawn into a
+    // render target of that size once per size and device, so that a frame
+    // copies it instead of drawing it; null when it cannot be made.
+    IDirect3DTexture9Ptr splash_at(dimensions size);
     void update_video_quad(int width, int height);
     void set_quad_colours(std::uint32_t colour);
     // Records the pointer position for the controls ((-1, -1): no pointer).
@@ -39,6 +46,15 @@ public:
     std::unique_ptr<strip> video_strip;
     IDirect3DTexture9Ptr splash_texture;
     IDirect3DTexture9Ptr video_texture;
+    // Set by the frame when it has already copied the video picture onto
+    // the back buffer at its own size: the scene then draws the controls only.
+    bool picture_copied = false;
+    IDirect3DTexture9Ptr splash_picture;
+    dimensions splash_picture_size{0, 0};
     tolvik* player;
     std::unique_ptr<player_controls> controls;
+
+private:
+    // The opaque picture quad of `size`, centred in a `client`-sized frame.
+    void draw_picture(IDirect3DTexture9* texture, dimensions size, dimensions client);
 };

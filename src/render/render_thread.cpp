@@ -5,6 +5,7 @@
 
 #include "render/device_retry.h"
 #include "render/private_messages.h"
+#include "render/render_pacing.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
 
@@ -13,14 +14,6 @@
 namespace {
 
 const char* const render_thread_signature = "unsigned long __cdecl tolvik::render_thread_proc(void *)";
-
-void arm_timer(HANDLE timer, std::int32_t rate)
-{
-    if (rate <= 0) rate = 25;  // never divide by a rate that was not set
-    LARGE_INTEGER due;
-    due.QuadPart = -(10000000LL / rate);  // relative, in 100-ns units
-    ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
-}
 
 } // namespace
 
@@ -40,8 +33,8 @@ DWORD tolvik::render_thread_proc(void*)
             const DWORD woken = ::WaitForMultipleObjects(3, wakers, FALSE, INFINITE);
             if (woken != WAIT_OBJECT_0 && woken != WAIT_OBJECT_0 + 1) break;
             // Re-armed on every wake, so the timer fires only when no video
-            // frame has come for one period.
-            arm_timer(render_timer, render_rate);
+            // frame has come for a while.
+            arm_render_timer(render_timer, render_rate, woken == WAIT_OBJECT_0);
             try {
                 if (replacement.due(has_device(), ::GetTickCount64())) ::PostMessageW(window, msg_reset_device, 0, 0);
                 if (monitor_changed()) ::PostMessageW(window, msg_reset_device, 0, 0);

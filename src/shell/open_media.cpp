@@ -49,24 +49,17 @@ std::wstring player_window::ask_for_url()
     return ask_for_file();
 }
 
-void player_window::open_media(const std::wstring& path)
-{
-    // Only the last component shows as the window text; the playlist gets
-    // the path as it is.
-    show_medium_name(path);
-
-    // Once the sends have returned, nothing queued reads the list any more:
-    // it can change here without racing a load on the message thread.
-    unload_all();
-    player->add_file(path);
-    player->post_event(player_event::load);
-    player->post_event(player_event::play);
-}
+void player_window::open_media(const std::wstring& path) { open_media_list({path}); }
 
 void player_window::open_media_list(const std::vector<std::wstring>& media)
 {
     if (media.empty()) return;
+    // Only the first entry's last component shows as the window text; the
+    // playlist gets the paths as they are.
     show_medium_name(media.front());
+
+    // Once the sends have returned, nothing queued reads the list any more:
+    // it can change here without racing a load on the message thread.
     unload_all();
     for (const std::wstring& medium : media) player->add_file(medium);
     player->post_event(player_event::load);

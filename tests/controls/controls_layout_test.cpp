@@ -124,6 +124,31 @@ TEST(controls_fade, tint_is_white_with_alpha_capped_at_ninety_percent)
     }
 }
 
+// What a frame may leave out: strips whose tint has no alpha, and a caption
+// wholly above the window.
+TEST(controls_fade, only_strips_with_some_alpha_and_a_caption_below_the_top_edge_show)
+{
+    const struct {
+        float opacity;
+        bool visible;
+    } bands[] = {{0.0f, false}, {0.003f, false}, {0.004f, true}, {0.1f, true}, {1.0f, true}};
+    for (const auto& c : bands) EXPECT_EQ(c.visible, bands_visible(c.opacity)) << "opacity " << c.opacity;
+
+    const struct {
+        float lowest;
+        int height;
+        bool reaches;
+    } captions[] = {
+        {242.0f, 480, false},  // ridden out with the title bar
+        {240.0f, 480, false},  // on the top edge
+        {239.5f, 480, true},   // half a pixel in
+        {226.0f, 480, true},   // with the bar shown
+        {240.0f, 481, true},
+    };
+    for (const auto& c : captions)
+        EXPECT_EQ(c.reaches, reaches_below_top_edge(c.lowest, c.height)) << c.lowest << " in " << c.height;
+}
+
 TEST(controls_geometry, strips_lie_where_the_window_and_fade_put_them)
 {
     struct {

@@ -142,7 +142,8 @@ TEST_F(controls_render, the_pointer_in_the_bottom_band_fades_the_bands_in)
 
     controls->mouse_position = {100, height - 20};
     for (int i = 1; i <= 10; ++i) {
-        frame();
+        // From the first step on, the bands are drawn.
+        EXPECT_FALSE(all_black(frame()));
         SCOPED_TRACE(i);
         EXPECT_NEAR(i / 10.0f, controls->opacity, 1e-5f);
         // The panel slides up 4 pixels a frame.

@@ -12,11 +12,47 @@ set -euo pipefail
 
 e2e_fail() {
   echo "FAIL: $*" >&2
-  if [ -n "${e2e_dir:-}" ] && [ -f "$e2e_dir/trace.txt" ]; then
+  e2e_save_backtraces
+  e2e_tell_logs
+  exit 1
+}
+
+# Where each of the player's threads is, while it still runs (a wait that
+# timed out may be a hang), into bt.txt beside the trace.
+e2e_save_backtraces() {
+  [ -n "${e2e_player_pid:-}" ] && kill -0 "$e2e_player_pid" 2>/dev/null || return 0
+  local wpid
+  wpid=$(winedbg --command "info proc" 2>/dev/null </dev/null | awk '/tolvik\.exe/ { print $1; exit }')
+  [ -n "$wpid" ] || return 0
+  winedbg --command "bt all" "0x$wpid" 2>&1 </dev/null |
+    awk '/^Backtracing for thread/ { keep = /tolvik\.exe/ } keep' >"$e2e_dir/bt.txt" || true
+  echo "(the player's threads: $e2e_dir/bt.txt)" >&2
+}
+
+# The end of the player's trace and of what Wine printed for it (a crash is
+# told there when the trace has no room for it); once a scenario.
+e2e_tell_logs() {
+  [ -n "${e2e_dir:-}" ] && [ ! -e "$e2e_dir/failed" ] || return 0
+  touch "$e2e_dir/failed"
+  if [ -f "$e2e_dir/trace.txt" ]; then
     echo "--- last trace lines ---" >&2
     tail -n 40 "$e2e_dir/trace.txt" >&2
   fi
-  exit 1
+  if [ -s "$e2e_dir/player.log" ]; then
+    echo "--- last lines the player printed ---" >&2
+    tail -n 20 "$e2e_dir/player.log" >&2
+  fi
+}
+
+# A command that fails outside a check ends the scenario through set -e;
+# this names it. Only in the scenario's own shell: a command substitution
+# does not stop at a failure, and its caller's failure is named here.
+set -E
+trap 'e2e_failed_command $? "$BASH_COMMAND" "${BASH_SOURCE[0]}" $LINENO' ERR
+e2e_failed_command() {
+  [ "$BASH_SUBSHELL" = 0 ] || return 0
+  echo "FAIL: '$2' exited $1 at $(basename "$3"):$4" >&2
+  e2e_tell_logs
 }
 
 e2e_log() { echo "[$(date +%T.%N | cut -c1-12)] $*"; }
@@ -71,14 +107,19 @@ e2e_begin() {
 e2e_end() {
   local code=$?
   set +e
+  trap - ERR
   if [ -n "${e2e_player_pid:-}" ]; then kill "$e2e_player_pid" 2>/dev/null; fi
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null; fi
   local p
   for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${e2e_pids[@]}"; do wait "$p" 2>/dev/null; done
   # The prefix copy is most of a scenario's 700 MB, and media a scenario made
-  # for itself go too; the trace, logs and screenshots stay for a look afterwards.
-  if [ -n "${e2e_dir:-}" ] && [ -d "$e2e_dir/prefix" ]; then rm -rf "$e2e_dir/prefix"; fi
+  # for itself go too; the trace, logs, screenshots and any crash dump stay
+  # for a look afterwards.
+  if [ -n "${e2e_dir:-}" ] && [ -d "$e2e_dir/prefix" ]; then
+    find "$e2e_dir/prefix/drive_c/users" -name 'tolvik-*.dmp' -exec mv {} "$e2e_dir/" \; 2>/dev/null
+    rm -rf "$e2e_dir/prefix"
+  fi
   if [ -n "${e2e_dir:-}" ] && [ -d "$e2e_dir/scratch" ]; then rm -rf "$e2e_dir/scratch"; fi
   exit $code
 }
@@ -285,7 +326,9 @@ e2e_pixel() {
 
 # Whether a pixel is within the tolerance of a colour: e2e_pixel_near file x y r g b [tol]
 e2e_pixel_near() {
-  local rgb; rgb=$(e2e_pixel "$1" "$2" "$3")
+  local rgb
+  rgb=$(e2e_pixel "$1" "$2" "$3") || e2e_fail "cannot read pixel ($2,$3) of $1"
+  [[ $rgb =~ ^[0-9]+\ [0-9]+\ [0-9]+$ ]] || e2e_fail "pixel ($2,$3) of $1 reads '$rgb'"
   set -- $rgb "$4" "$5" "$6" "${7:-40}"
   local d1=$(( $1 > $4 ? $1 - $4 : $4 - $1 )) d2=$(( $2 > $5 ? $2 - $5 : $5 - $2 )) d3=$(( $3 > $6 ? $3 - $6 : $6 - $3 ))
   [ $d1 -le $7 ] && [ $d2 -le $7 ] && [ $d3 -le $7 ]
@@ -303,11 +346,22 @@ e2e_wait_exit() {
   e2e_player_pid=""
 }
 
+# True when the player's exit status is the fault Wine meets on its way out
+# of a process with a thread still waiting inside GStreamer, which is the
+# case after the player gave up a RenderFile (docs/wine.md): the player ended
+# itself with its exit code, and the Unix status is Wine's SIGSEGV.
+e2e_wine_teardown_fault() {
+  [ "$e2e_exit_code" = 139 ] &&
+    grep -q '^Warning: the graph was still being built after ' "$e2e_dir/trace.txt" || return 1
+  e2e_log "exit status 139 after a RenderFile that was given up: Wine's fault in its teardown"
+  echo "$(date +%T) ${e2e_name:-?}: exit status 139 after a given-up RenderFile" >>"$TOLVIK_BUILD/e2e/wine_teardown_faults.log"
+}
+
 # Closes the player with Alt+F4 and expects exit code 0.
 e2e_close() {
   e2e_key alt+F4
   e2e_wait_exit
-  [ "$e2e_exit_code" = 0 ] || e2e_fail "exit code $e2e_exit_code"
+  [ "$e2e_exit_code" = 0 ] || e2e_wine_teardown_fault || e2e_fail "exit code $e2e_exit_code"
 }
 
 # Types the text into the edit field of a dialogue and presses Return, as a
@@ -449,12 +503,13 @@ e2e_open_failing() {
   # Each open is traced as "sending unload" (the last one is stopped) before its own load.
   at=$(e2e_wait_trace_match '^sent unload \(404\)$|^posting load \(400\)$' 20 "$n")
   load=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$at")
-  stopped=$(e2e_wait_trace_match '^new state: stopped$' 20 "$load")
+  # Up to two graphs given up after 10 s each, where Wine's parser waits for good.
+  stopped=$(e2e_wait_trace_match '^new state: stopped$' 45 "$load")
   outcome=$(e2e_trace_between "$load" "$stopped" | grep -E -- "$e2e_load_result" || true)
   [ "$outcome" = "$line" ] || e2e_fail "loading '$input' reported '$outcome', not '$line'"
   at=$(e2e_wait_trace_match '^new state: playing$' 20 "$stopped")
   load=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$at")
-  stopped=$(e2e_wait_trace_match '^new state: stopped$' 20 "$load")
+  stopped=$(e2e_wait_trace_match '^new state: stopped$' 45 "$load")
   outcome=$(e2e_trace_between "$load" "$stopped" | grep -E -- "$e2e_load_result" || true)
   [ "$outcome" = "$line" ] || e2e_fail "reloading '$input' reported '$outcome', not '$line'"
   kill -0 "$e2e_player_pid" 2>/dev/null || e2e_fail "the player died on '$input'"

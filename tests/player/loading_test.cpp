@@ -169,6 +169,56 @@ size_t renderer_count(IFilterGraph2* graph)
     return count;
 }
 
+// A graph's references: one is taken and given back to read the count.
+ULONG reference_count(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}
+
+TEST(loading, a_graph_still_building_after_its_time_is_given_up_for_a_new_one)
+{
+    player_harness harness;
+    tolvik& p = harness.player();
+    const IFilterGraph2Ptr first = p.graph;
+    // No RenderFile returns in no time: every graph tried is given up.
+    p.render_file_time_limit = 0;
+    debug_capture capture;
+    ASSERT_TRUE(harness.load(media_path(L"clip_320x240_50.avi")));
+    const std::vector<std::string> lines = capture.lines();
+    const std::string given_up = "Warning: the graph was still being built after 0 ms; it is left, and a new graph is built";
+    int last = -1;
+    for (int attempt = 0; attempt < tolvik::render_file_attempts; ++attempt) {
+        const int found = find_line(lines, given_up, last + 1);
+        ASSERT_GT(found, last) << "attempt " << attempt + 1;
+        last = found;
+    }
+    EXPECT_GT(find_line(lines, "Failure: A time-out has expired.", last), last);
+    EXPECT_EQ(-1, find_line(lines, given_up, last + 1));
+    EXPECT_TRUE(p.load_failed);
+    EXPECT_FALSE(p.has_video);
+    ASSERT_TRUE(p.graph != nullptr);
+    EXPECT_TRUE(p.graph != first);
+    // Only the renderer of the last attempt is in the new graph.
+    EXPECT_EQ(1u, renderer_count(p.graph));
+
+    // The first graph's call returns in its own time and lets go of it.
+    for (int i = 0; i < 100 && reference_count(first) > 1; ++i) harness.pump(std::chrono::milliseconds(50));
+    EXPECT_EQ(1u, reference_count(first));
+
+    // The new graph loads, plays, and its notifications reach the player.
+    p.render_file_time_limit = 10000;
+    p.send_event(player_event::unload);
+    ASSERT_EQ(player_state::unloaded, static_cast<player_state>(p.state));
+    p.clear_playlist();
+    capture.clear();
+    ASSERT_TRUE(harness.load(media_path(L"clip_320x240_50.avi")));
+    EXPECT_FALSE(p.load_failed);
+    EXPECT_TRUE(p.has_video);
+    p.send_event(player_event::play);
+    EXPECT_TRUE(capture.wait_for_line("EC_COMPLETE"));
+}
+
 // A core whose first size report, made once the renderer and the medium are
 // in the graph, fails with something other than a COM error.
 class core_failing_once : public tolvik {

@@ -26,6 +26,7 @@ TEST(render_file_result, every_result_has_its_line_and_verdict)
         {0x80040216, "Failure: An object or name was not found.\n", false},
         {0x80040217, "Failure: No combination of intermediate filters could be found to make the connection.\n", false},
         {0x80040218, "Failure: No combination of filters could be found to render the stream.\n", false},
+        {0x8004022E, "Failure: A time-out has expired.\n", false},
         {0x8004022F, "Failure: The file format is invalid.\n", false},
         {0x80040240, "Failure: The media type of this file is not recognized.\n", false},
         {0x80040241, "Failure: The source filter for this file could not be loaded.\n", false},

@@ -134,4 +134,47 @@ TEST(frame_geometry, the_margins_are_what_the_centred_picture_leaves_of_the_regi
     EXPECT_TRUE(margins_of({0, 480}, {640, 480}, region_for({0, 480}, 1920, 1080)).empty());
 }
 
+// At its texture's size the picture is copied, not drawn: the copy takes the
+// part inside the window, where the scene would have put it.
+TEST(frame_geometry, an_unscaled_picture_is_copied_where_the_scene_centres_it)
+{
+    const RECT none = {0, 0, 0, 0};
+    const struct {
+        const char* name;
+        dimensions client, picture, texture;
+        bool copied;
+        RECT source, target;
+    } cases[] = {
+        {"the picture fills the window", {640, 480}, {640, 480}, {640, 480}, true, {0, 0, 640, 480}, {0, 0, 640, 480}},
+        {"odd margins: the extra pixel after", {641, 481}, {320, 240}, {320, 240}, true, {0, 0, 320, 240},
+         {160, 120, 480, 360}},
+        {"cropped both ways", {640, 360}, {801, 481}, {801, 481}, true, {81, 61, 721, 421}, {0, 0, 640, 360}},
+        {"cropped one way, bars the other", {640, 480}, {854, 360}, {854, 360}, true, {107, 0, 747, 360},
+         {0, 60, 640, 420}},
+        {"scaled up", {1280, 960}, {1280, 960}, {640, 480}, false, none, none},
+        {"scaled in one direction (aspect)", {854, 480}, {854, 480}, {720, 480}, false, none, none},
+        {"no picture", {640, 480}, {0, 0}, {0, 0}, false, none, none},
+        {"a window without area", {0, 480}, {640, 480}, {640, 480}, false, none, none},
+        // Present stretches the region onto such a window: the picture is scaled.
+        {"larger than the buffer", {2400, 1350}, {2400, 1350}, {2400, 1350}, false, none, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<picture_copy> copy =
+            unscaled_copy(c.client, c.picture, c.texture, region_for(c.client, 1920, 1080));
+        ASSERT_EQ(c.copied, copy.has_value());
+        if (!copy) continue;
+        const RECT* rects[2][2] = {{&c.source, &copy->source}, {&c.target, &copy->target}};
+        for (const auto& r : rects) {
+            EXPECT_EQ(r[0]->left, r[1]->left);
+            EXPECT_EQ(r[0]->top, r[1]->top);
+            EXPECT_EQ(r[0]->right, r[1]->right);
+            EXPECT_EQ(r[0]->bottom, r[1]->bottom);
+        }
+        // Whatever of the picture is not copied is outside the window.
+        EXPECT_EQ(copy->source.right - copy->source.left, copy->target.right - copy->target.left);
+        EXPECT_EQ(copy->source.bottom - copy->source.top, copy->target.bottom - copy->target.top);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "controls/player_controls.h"
 #include "device_fixture.h"
 #include "render/allocator_presenter.h"
+#include "render/frame_geometry.h"
 #include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
@@ -21,6 +22,15 @@ namespace {
 
 const std::uint32_t white = 0xFFFFFF;
 const std::uint32_t black = 0x000000;
+
+// The largest difference of one colour channel.
+int channel_distance(std::uint32_t a, std::uint32_t b)
+{
+    int largest = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return largest;
+}
 
 bool dark(std::uint32_t rgb)
 {
@@ -193,7 +203,7 @@ TEST_F(frame_test, a_video_texture_takes_the_splash_images_place_until_it_goes)
     D3DXMatrixOrthoLH(&projection, 640.0f, 480.0f, 0.0f, 1.0f);
     ASSERT_EQ(S_OK, player.device->SetTransform(D3DTS_PROJECTION, &projection));
     player.scene->video_texture = video;
-    player.scene->render();
+    player.scene->render(player.picture_size, player.window_size);
     ASSERT_EQ(S_OK, player.device->EndScene());
     picture p = read_back_buffer(player.device);
     EXPECT_EQ(green, p.rgb(5, 5));
@@ -230,8 +240,10 @@ TEST_F(frame_test, at_100_percent_every_video_pixel_reaches_one_window_pixel_as_
         for (int x = 0; x < w; ++x) row[x] = 0xFF000000 | texel(x, y);
     }
     ASSERT_EQ(S_OK, written->UnlockRect(0));
+    // A render target, as the presenter's textures are.
     IDirect3DTexture9Ptr video;
-    ASSERT_EQ(S_OK, player.device->CreateTexture(w, h, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &video, nullptr));
+    ASSERT_EQ(S_OK, player.device->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                                 &video, nullptr));
     ASSERT_EQ(S_OK, player.device->UpdateTexture(written, video));
 
     // The frame reaches the scene through a presenter, as a played one does.
@@ -244,11 +256,12 @@ TEST_F(frame_test, at_100_percent_every_video_pixel_reaches_one_window_pixel_as_
     const struct {
         const char* name;
         dimensions window;
-        int left, top;  // the picture's first pixel
+        int left, top;  // where the picture's first pixel is, or would be
     } cases[] = {
         {"the window's size", {w, h}, 0, 0},
         {"even margins", {w + 40, h + 20}, 20, 10},
         {"odd margins", {w + 41, h + 21}, 20, 10},
+        {"a window smaller than the picture: cropped", {w - 41, h - 20}, -21, -10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,8 +272,8 @@ TEST_F(frame_test, at_100_percent_every_video_pixel_reaches_one_window_pixel_as_
         const picture p = read_back_buffer(player.device);
         int wrong = 0;
         std::string first;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
+        for (int y = std::max(0, -c.top); y < std::min(h, c.window.height - c.top); ++y) {
+            for (int x = std::max(0, -c.left); x < std::min(w, c.window.width - c.left); ++x) {
                 const std::uint32_t seen = p.rgb(c.left + x, c.top + y);
                 if (seen == texel(x, y)) continue;
                 if (wrong++ == 0)
@@ -277,6 +290,85 @@ TEST_F(frame_test, at_100_percent_every_video_pixel_reaches_one_window_pixel_as_
             EXPECT_EQ(black, p.rgb(c.left + w / 2, c.top + h));
         }
     }
+    player.has_video = false;
+    player.presenter = nullptr;
+    player.render();
+}
+
+// With nothing loaded the splash is drawn once at the picture's size and
+// copied each frame: what the quad draws.
+TEST_F(frame_test, the_splash_copied_each_frame_is_the_splash_the_quad_draws)
+{
+    const layout_case cases[] = {
+        {"the window's size", {640, 480}, {640, 480}},
+        {"letterboxed", {1024, 768}, {800, 450}},
+        {"odd sizes", {701, 503}, {641, 481}},
+        {"cropped", {500, 300}, {640, 480}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.window_size = c.window;
+        player.picture_size = c.picture;
+        player.render();
+        ASSERT_TRUE(player.scene->splash_picture) << "the frame drew the splash itself";
+        const picture copied = read_back_buffer(player.device);
+
+        const frame_region region = region_for(c.window, copied.width, copied.height);
+        ASSERT_EQ(S_OK, player.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0));
+        const D3DVIEWPORT9 viewport = {0, 0, region.width, region.height, 0.0f, 1.0f};
+        ASSERT_EQ(S_OK, player.device->SetViewport(&viewport));
+        ASSERT_EQ(S_OK, player.device->BeginScene());
+        const D3DXMATRIX projection = frame_projection(c.window, region);
+        ASSERT_EQ(S_OK, player.device->SetTransform(D3DTS_PROJECTION, &projection));
+        player.scene->picture_copied = false;
+        player.scene->render(player.picture_size, player.window_size);
+        ASSERT_EQ(S_OK, player.device->EndScene());
+        const picture drawn = read_back_buffer(player.device);
+
+        // The quad's texture coordinates are interpolated from where it
+        // lies, so a channel may round one level apart in a few pixels.
+        int different = 0;
+        for (UINT y = 0; y < region.height; ++y)
+            for (UINT x = 0; x < region.width; ++x)
+                different += channel_distance(copied.rgb(x, y), drawn.rgb(x, y)) > 1;
+        EXPECT_EQ(0, different);
+    }
+}
+
+// A picture copied at its own size is under the controls, not over them.
+TEST_F(frame_test, the_bands_are_drawn_over_a_picture_shown_at_its_own_size)
+{
+    const std::uint32_t green = 0x00C800;
+    IDirect3DTexture9Ptr video;
+    ASSERT_EQ(S_OK, player.device->CreateTexture(640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                                 D3DPOOL_DEFAULT, &video, nullptr));
+    IDirect3DSurface9Ptr level;
+    ASSERT_EQ(S_OK, video->GetSurfaceLevel(0, &level));
+    ASSERT_EQ(S_OK, player.device->ColorFill(level, nullptr, 0xFF000000 | green));
+    level = nullptr;
+    IVMRSurfaceAllocator9Ptr owner(new allocator_presenter(nullptr, player.device));
+    allocator_presenter* presenter = static_cast<allocator_presenter*>(owner.GetInterfacePtr());
+    presenter->textures[player.allocator_id] = video;
+    player.presenter = presenter;
+    player.has_video = true;
+    player.window_size = {640, 480};
+    player.picture_size = {640, 480};
+
+    // The pointer on the bottom band: ten frames bring the bands in.
+    player.scene->set_mouse_position(300, 470);
+    for (int i = 0; i < 10; ++i) player.render();
+    const picture shown = read_back_buffer(player.device);
+    EXPECT_NE(green, shown.rgb(300, 460));
+    EXPECT_NE(green, shown.rgb(30, 8));
+    EXPECT_EQ(green, shown.rgb(320, 240));
+
+    // Away from the bands they fade out and the whole picture shows.
+    player.scene->set_mouse_position(320, 240);
+    for (int i = 0; i < 10; ++i) player.render();
+    const picture hidden = read_back_buffer(player.device);
+    EXPECT_EQ(green, hidden.rgb(300, 460));
+    EXPECT_EQ(green, hidden.rgb(30, 8));
+
     player.has_video = false;
     player.presenter = nullptr;
     player.render();
@@ -373,7 +465,7 @@ TEST_F(frame_test, without_a_device_nothing_is_drawn_and_the_failure_traced)
     player.render();
     EXPECT_EQ((std::vector<std::string>{"void __cdecl tolvik::render(void) 80004003"}), capture.lines());
     try {
-        player.scene->render();
+        player.scene->render(player.picture_size, player.window_size);
         FAIL() << "no error";
     } catch (const _com_error& e) {
         EXPECT_EQ(D3DERR_INVALIDCALL, e.Error());

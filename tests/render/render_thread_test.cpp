@@ -141,6 +141,32 @@ protected:
         return requests;
     }
 
+    // Sets a video frame every `interval` while this thread pumps for
+    // `duration`, then stops the render thread: how many frames were set and
+    // how many renders the thread asked for meanwhile.
+    struct frame_run {
+        int frames;
+        int renders;
+    };
+    frame_run deliver_frames(std::chrono::milliseconds interval, std::chrono::milliseconds duration)
+    {
+        const size_t from = observed.arrivals.size();
+        std::atomic<bool> running(true);
+        std::atomic<int> frames_set(0);
+        std::thread frames([&] {
+            while (running) {
+                ::SetEvent(player.render_event);
+                ++frames_set;
+                std::this_thread::sleep_for(interval);
+            }
+        });
+        pump(duration);
+        running = false;
+        frames.join();
+        const std::vector<UINT> requests = stop_and_list_requests(from);
+        return {frames_set.load(), static_cast<int>(std::count(requests.begin(), requests.end(), msg_render))};
+    }
+
     void close_handles_left()
     {
         player.render_event = nullptr;  // closes it
@@ -210,28 +236,30 @@ TEST_F(render_thread_test, each_new_video_frame_wakes_the_thread_at_once)
 {
     start_render_thread(25);
     ASSERT_TRUE(wait_for_device());
-    const size_t from = observed.arrivals.size();
     observed.swallow_renders = true;
-    std::atomic<bool> running(true);
-    std::atomic<int> frames_set(0);
     // A presenter delivering video frames faster than the timer's 25 a second.
-    std::thread frames([&] {
-        while (running) {
-            ::SetEvent(player.render_event);
-            ++frames_set;
-            ::Sleep(15);
-        }
-    });
-    pump(std::chrono::milliseconds(1000));
-    running = false;
-    frames.join();
-    const std::vector<UINT> requests = stop_and_list_requests(from);
-    const int renders = static_cast<int>(std::count(requests.begin(), requests.end(), msg_render));
+    const frame_run run = deliver_frames(std::chrono::milliseconds(15), std::chrono::milliseconds(1000));
     // The timer alone would give 25 a second, and never fires while frames
     // come; a loaded machine may merge a few frames into one wake.
-    ASSERT_GE(frames_set.load(), 40);
-    EXPECT_GE(renders, std::max(32, frames_set.load() / 2));
-    EXPECT_LE(renders, frames_set.load() + 2);
+    ASSERT_GE(run.frames, 40);
+    EXPECT_GE(run.renders, std::max(32, run.frames / 2));
+    EXPECT_LE(run.renders, run.frames + 2);
+    close_handles_left();
+}
+
+// Frames about the timer's own rate, each a little late (as video frames
+// often are): the timer must not draw each one a second time just before the
+// next comes.
+TEST_F(render_thread_test, frames_a_little_late_are_drawn_once_each)
+{
+    start_render_thread(25);
+    ASSERT_TRUE(wait_for_device());
+    observed.swallow_renders = true;
+    pump(std::chrono::milliseconds(100));
+    const frame_run run = deliver_frames(std::chrono::milliseconds(44), std::chrono::milliseconds(2000));
+    // A period's timer gave close to two renders a frame here.
+    ASSERT_GE(run.frames, 25);
+    EXPECT_LE(run.renders, run.frames * 13 / 10) << run.frames << " frames";
     close_handles_left();
 }
 
