@@ -41,6 +41,29 @@ void for_each_connection(IBaseFilter* filter, Visit visit)
     }
 }
 
+// Whether any pin of the filter is connected.
+bool has_connection(IBaseFilter* filter)
+{
+    bool connected = false;
+    for_each_connection(filter, [&connected](const AM_MEDIA_TYPE&) { return connected = true; });
+    return connected;
+}
+
+// The default audio renderer, added before RenderFile: the graph tries the
+// filters it holds before any the device enumerator lists. Wine's enumerator
+// empties and refills its audio renderer category on every enumeration, so a
+// graph built meanwhile in another process of the prefix finds none there
+// and renders no audio. Null when there is no audio output to render to.
+IBaseFilterPtr add_audio_renderer(IFilterGraph2* graph)
+{
+    IBaseFilterPtr renderer;
+    if (FAILED(::CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                  reinterpret_cast<void**>(&renderer))))
+        return nullptr;
+    utility::com_check(graph->AddFilter(renderer, L"Default DirectSound Device"));
+    return renderer;
+}
+
 } // namespace
 
 std::uint64_t tolvik::do_load()
@@ -145,8 +168,10 @@ void tolvik::build_graph()
     _bstr_t name(playlist_position->c_str());
     const DWORD limit = command_line::is_url(*playlist_position) ? 6 * render_file_time_limit : render_file_time_limit;
     std::optional<HRESULT> returned;
+    IBaseFilterPtr audio_renderer;
     for (int attempt = 0; attempt < render_file_attempts; ++attempt) {
         add_video_renderer();
+        audio_renderer = add_audio_renderer(graph);
         const IFilterGraph2Ptr building = graph;
         returned = utility::call_within([building, name] { return building->RenderFile(name, nullptr); }, limit);
         if (returned) break;
@@ -156,6 +181,10 @@ void tolvik::build_graph()
     }
     // Every call given up: the new graph holds the renderer, as after any failed render.
     if (!returned) add_video_renderer();
+    // A medium without audio leaves the graph as RenderFile alone would.
+    if (returned && audio_renderer && !has_connection(audio_renderer))
+        utility::com_check(graph->RemoveFilter(audio_renderer));
+    audio_renderer = nullptr;
     const HRESULT rendered = returned.value_or(VFW_E_TIMEOUT);
     load_failed = FAILED(rendered);
     if (trace_render_file_result(utility::dout, rendered)) utility::com_check(rendered);

@@ -59,32 +59,13 @@ TEST(loading, a_clip_that_renders_completely_leaves_no_result_line)
 {
     player_harness harness;
     tolvik& p = harness.player();
-    // Under Wine the audio renderer now and then cannot be made while other
-    // processes open the audio device at the same moment: that load renders
-    // partially and says so. What is checked is a load that rendered whole,
-    // which one of a few tries gives.
-    std::vector<std::string> lines;
-    int load = -1, loaded = -1;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0) {
-            p.send_event(player_event::unload);
-            ASSERT_EQ(player_state::unloaded, static_cast<player_state>(p.state));
-            p.clear_playlist();
-        }
-        debug_capture capture;
-        ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
-        lines = capture.lines();
-        load = find_line(lines, "unsigned __int64 __cdecl tolvik::do_load(void)");
-        ASSERT_GE(load, 0);
-        loaded = find_line(lines, "new state: stopped", load);
-        ASSERT_GT(loaded, load);
-        bool partial = false;
-        for (int i = load + 1; i < loaded; ++i)
-            if (lines[i] == "Partial success: Some of the streams in this movie are in an unsupported format.")
-                partial = true;
-        // With the picture there, what went missing is the sound.
-        if (!partial || !p.has_video) break;
-    }
+    debug_capture capture;
+    ASSERT_TRUE(harness.load(media_path(L"clip_640x480_25.avi")));
+    const std::vector<std::string> lines = capture.lines();
+    const int load = find_line(lines, "unsigned __int64 __cdecl tolvik::do_load(void)");
+    ASSERT_GE(load, 0);
+    const int loaded = find_line(lines, "new state: stopped", load);
+    ASSERT_GT(loaded, load);
     // Other threads may trace in between, but no result of RenderFile does.
     for (int i = load + 1; i < loaded; ++i)
         for (const char* prefix : {"Success:", "Partial success:", "Failure:", "Unknown error:", "unsigned __int64"})
@@ -118,6 +99,46 @@ TEST(loading, an_audio_only_file_has_no_video)
     EXPECT_FALSE(p.has_video);
     EXPECT_EQ(640, p.video_size.width);
     EXPECT_EQ(25, p.render_rate);
+}
+
+// The audio renderers in a graph, and how many of them are connected.
+std::pair<int, int> audio_renderers(IFilterGraph2* graph)
+{
+    IEnumFiltersPtr filters;
+    EXPECT_EQ(S_OK, graph->EnumFilters(&filters));
+    std::pair<int, int> found{0, 0};
+    IBaseFilterPtr filter;
+    while (filters->Next(1, &filter, nullptr) == S_OK) {
+        CLSID clsid = GUID_NULL;
+        EXPECT_EQ(S_OK, filter->GetClassID(&clsid));
+        if (clsid == CLSID_DSoundRender) {
+            ++found.first;
+            IEnumPinsPtr pins;
+            EXPECT_EQ(S_OK, filter->EnumPins(&pins));
+            IPinPtr pin, peer;
+            while (pins->Next(1, &pin, nullptr) == S_OK) {
+                if (SUCCEEDED(pin->ConnectedTo(&peer))) ++found.second, peer = nullptr;
+                pin = nullptr;
+            }
+        }
+        filter = nullptr;
+    }
+    return found;
+}
+
+TEST(loading, the_sound_goes_to_one_audio_renderer_and_a_silent_clip_has_none)
+{
+    const struct {
+        const wchar_t* clip;
+        int renderers;
+    } cases[] = {{L"clip_640x480_25.avi", 1}, {L"audio_only.wav", 1}, {L"clip_320x240_50.avi", 0}};
+    for (const auto& c : cases) {
+        player_harness harness;
+        ASSERT_TRUE(harness.load(media_path(c.clip)));
+        const std::pair<int, int> found = audio_renderers(harness.player().graph);
+        EXPECT_EQ(c.renderers, found.first) << c.clip;
+        EXPECT_EQ(c.renderers, found.second) << c.clip;
+    }
 }
 
 TEST(loading, bad_input_ends_stopped_and_the_player_goes_on)
