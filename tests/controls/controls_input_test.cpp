@@ -111,7 +111,10 @@ TEST_F(controls_input, the_system_menu_spot_posts_the_chosen_command)
 
         RECT shown = {};
         int idles = 0;
+        bool deactivated = false;
         owner.hook = [&](HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+            if ((message == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE) || (message == WM_ACTIVATEAPP && !wparam))
+                deactivated = true;
             if (message != WM_ENTERIDLE || wparam != MSGF_MENU || idles++ != 0) return;
             ::GetWindowRect(reinterpret_cast<HWND>(lparam), &shown);
             if (c.choose_last) {
@@ -121,13 +124,20 @@ TEST_F(controls_input, the_system_menu_spot_posts_the_chosen_command)
                 ::EndMenu();
             }
         };
-        // Another program's window taking the foreground ends a menu before
-        // it is chosen from; such a try is made again.
-        for (int attempt = 0; attempt < 3 && (attempt == 0 || (c.choose_last && owner.commands().empty()));
-             ++attempt) {
+        // Another program's window taking the foreground (another test's,
+        // on the shared display) ends a menu before the keys reach it: only
+        // a try that did not start in the foreground, or during which the
+        // window was deactivated, is made again.
+        bool interrupted = false;
+        for (int attempt = 0; attempt < 5 && (attempt == 0 || interrupted); ++attempt) {
+            owner.received.clear();
+            ::SetForegroundWindow(window);
+            interrupted = ::GetForegroundWindow() != window;
             idles = 0;
+            deactivated = false;
             mouse(WM_LBUTTONDOWN, 8, 8, MK_LBUTTON);
             mouse(WM_LBUTTONUP, 8, 8);
+            interrupted = interrupted || deactivated;
         }
         owner.hook = nullptr;
 
