@@ -90,10 +90,6 @@ void tolvik::render()
         // pixels are the same.
         const std::optional<picture_copy> copy =
             picture_level ? unscaled_copy(window, picture, texture_size, region) : std::nullopt;
-        {
-            utility::scoped_lock scene_hold(scene->lock);
-            scene->picture_copied = copy.has_value();
-        }
 
         const D3DVIEWPORT9 viewport = {0, 0, region.width, region.height, 0.0f, 1.0f};
         utility::com_check(device->SetViewport(&viewport));
@@ -125,7 +121,7 @@ void tolvik::render()
             IDirect3DDevice9* drawing = device.GetInterfacePtr();
             utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
             utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
-            scene->render(picture, window);
+            scene->render(picture, window, copy.has_value());
             end_scene.dismiss();
             device->EndScene();
         };

@@ -48,8 +48,7 @@ HRESULT player_scene::restore_device_objects()
 
 HRESULT player_scene::invalidate_device_objects()
 {
-    splash_picture = nullptr;
-    splash_picture_size = dimensions{0, 0};
+    release_splash_picture();
     HRESULT hr = controls->invalidate_device_objects();
     if (FAILED(hr)) return hr;
     hr = video_strip->invalidate_device_objects();
@@ -60,15 +59,20 @@ HRESULT player_scene::invalidate_device_objects()
 
 HRESULT player_scene::delete_device_objects()
 {
-    splash_picture = nullptr;
-    splash_picture_size = dimensions{0, 0};
+    release_splash_picture();
     video_strip->delete_device_objects();
     controls->delete_device_objects();
     device = nullptr;
     return S_OK;
 }
 
-void player_scene::render(dimensions picture, dimensions client)
+void player_scene::release_splash_picture()
+{
+    splash_picture = nullptr;
+    splash_picture_size = dimensions{0, 0};
+}
+
+void player_scene::render(dimensions picture, dimensions client, bool picture_copied)
 {
     if (!device) _com_issue_error(D3DERR_INVALIDCALL);
     utility::scoped_lock hold(lock);

@@ -29,8 +29,9 @@ public:
     HRESULT delete_device_objects() override;
 
     // Draws the picture of `picture`'s size centred in a `client`-sized
-    // frame (unless the frame copied it) and the controls over it.
-    void render(dimensions picture, dimensions client);
+    // frame, unless the frame has already copied it onto the back buffer at
+    // its own size, and the controls over it.
+    void render(dimensions picture, dimensions client, bool picture_copied);
     // The splash image as the picture shows it at `size`, drawn into a
     // render target of that size once per size and device, so that a frame
     // copies it instead of drawing it; null when it cannot be made.
@@ -46,15 +47,14 @@ public:
     std::unique_ptr<strip> video_strip;
     IDirect3DTexture9Ptr splash_texture;
     IDirect3DTexture9Ptr video_texture;
-    // Set by the frame when it has already copied the video picture onto
-    // the back buffer at its own size: the scene then draws the controls only.
-    bool picture_copied = false;
     IDirect3DTexture9Ptr splash_picture;
     dimensions splash_picture_size{0, 0};
     tolvik* player;
     std::unique_ptr<player_controls> controls;
 
 private:
+    // Drops the splash drawn at a size, with the device objects.
+    void release_splash_picture();
     // The opaque picture quad of `size`, centred in a `client`-sized frame.
     void draw_picture(IDirect3DTexture9* texture, dimensions size, dimensions client);
 };

@@ -203,7 +203,7 @@ TEST_F(frame_test, a_video_texture_takes_the_splash_images_place_until_it_goes)
     D3DXMatrixOrthoLH(&projection, 640.0f, 480.0f, 0.0f, 1.0f);
     ASSERT_EQ(S_OK, player.device->SetTransform(D3DTS_PROJECTION, &projection));
     player.scene->video_texture = video;
-    player.scene->render(player.picture_size, player.window_size);
+    player.scene->render(player.picture_size, player.window_size, false);
     ASSERT_EQ(S_OK, player.device->EndScene());
     picture p = read_back_buffer(player.device);
     EXPECT_EQ(green, p.rgb(5, 5));
@@ -320,8 +320,7 @@ TEST_F(frame_test, the_splash_copied_each_frame_is_the_splash_the_quad_draws)
         ASSERT_EQ(S_OK, player.device->BeginScene());
         const D3DXMATRIX projection = frame_projection(c.window, region);
         ASSERT_EQ(S_OK, player.device->SetTransform(D3DTS_PROJECTION, &projection));
-        player.scene->picture_copied = false;
-        player.scene->render(player.picture_size, player.window_size);
+        player.scene->render(player.picture_size, player.window_size, false);
         ASSERT_EQ(S_OK, player.device->EndScene());
         const picture drawn = read_back_buffer(player.device);
 
@@ -465,7 +464,7 @@ TEST_F(frame_test, without_a_device_nothing_is_drawn_and_the_failure_traced)
     player.render();
     EXPECT_EQ((std::vector<std::string>{"void __cdecl tolvik::render(void) 80004003"}), capture.lines());
     try {
-        player.scene->render(player.picture_size, player.window_size);
+        player.scene->render(player.picture_size, player.window_size, false);
         FAIL() << "no error";
     } catch (const _com_error& e) {
         EXPECT_EQ(D3DERR_INVALIDCALL, e.Error());
