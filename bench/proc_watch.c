@@ -2,7 +2,8 @@
  * peak resident memory of the process and the children it waited for (from
  * wait4), wall time, and the CPU of each thread as last seen in
  * /proc/PID/task while it ran (sampled every 50 ms, so a thread that ended
- * less than a period before the process is shown with its last sample).
+ * less than a period before the process is shown with its last sample),
+ * and each thread's voluntary and involuntary context switches, seen alike.
  *
  *   proc_watch OUT -- COMMAND [ARGUMENTS...]
  *
@@ -28,6 +29,7 @@ struct thread_sample {
     long tid;
     char name[64];
     unsigned long long user_ticks, system_ticks;
+    unsigned long long voluntary_switches, involuntary_switches;
 };
 
 static struct thread_sample* threads;
@@ -75,6 +77,18 @@ static void sample_thread(pid_t pid, long tid)
     t->name[n] = '\0';
     t->user_ticks = user;
     t->system_ticks = system;
+
+    /* Context switches: a thread that waits and wakes often pays for it in
+     * the kernel, which shows as system time. */
+    snprintf(path, sizeof path, "/proc/%ld/task/%ld/status", (long)pid, tid);
+    f = fopen(path, "r");
+    if (f == NULL) return;
+    while (fgets(line, sizeof line, f) != NULL) {
+        unsigned long long count = 0;
+        if (sscanf(line, "voluntary_ctxt_switches: %llu", &count) == 1) t->voluntary_switches = count;
+        else if (sscanf(line, "nonvoluntary_ctxt_switches: %llu", &count) == 1) t->involuntary_switches = count;
+    }
+    fclose(f);
 }
 
 static void sample_threads(pid_t pid)
@@ -165,6 +179,9 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < thread_count; ++i)
         fprintf(f, "thread %ld %.2f %.2f %s\n", threads[i].tid, (double)threads[i].user_ticks / ticks,
                 (double)threads[i].system_ticks / ticks, threads[i].name);
+    for (size_t i = 0; i < thread_count; ++i)
+        fprintf(f, "switches %ld %llu %llu\n", threads[i].tid, threads[i].voluntary_switches,
+                threads[i].involuntary_switches);
     fclose(f);
     return code;
 }
