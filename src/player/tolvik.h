@@ -81,6 +81,9 @@ public:
     void destroy_device();
     void release_direct3d();
     bool monitor_changed();
+    // The window moved or resized, the display changed or the device was
+    // replaced: monitor_changed looks the monitors up again (main thread).
+    void monitor_may_have_changed();
     // Whether a device exists (render thread).
     bool has_device();
 
@@ -181,4 +184,9 @@ public:
     // Guards replacing `device` and `direct3d` (main thread) against the
     // render thread taking its own references to them; held for nothing else.
     utility::critical_section device_lock;
+    // Counts what monitor_changed's answer depends on changing; a "same
+    // monitor" answer is kept (render thread) until the count moves on.
+    std::atomic<std::uint32_t> monitor_placement{0};
+    std::uint32_t monitor_same_at = 0;
+    bool monitor_same_known = false;
 };

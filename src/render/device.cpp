@@ -140,6 +140,7 @@ void tolvik::create_device()
     IDirect3DDevice9Ptr created;
     utility::com_check(direct3d->CreateDevice(adapter, D3DDEVTYPE_HAL, window, behaviour_flags, &parameters, &created));
     replace_held(device_lock, device, created);
+    monitor_may_have_changed();
 
     for (const render_state_value& s : render_states) utility::com_check(device->SetRenderState(s.state, s.value));
     for (const sampler_state_value& s : sampler_states) utility::com_check(device->SetSamplerState(0, s.state, s.value));
@@ -194,6 +195,9 @@ bool tolvik::has_device()
 
 bool tolvik::monitor_changed()
 {
+    // Read before the device: a replacement after this point moves the
+    // count on, so an answer found for the old device is not kept for the new.
+    const std::uint32_t placement = monitor_placement.load();
     // The main thread may replace or release either while they are used
     // here: they are used through references of this thread's own.
     IDirect3DDevice9Ptr held_device;
@@ -203,8 +207,23 @@ bool tolvik::monitor_changed()
         held_device = device;
         held_direct3d = direct3d;
     }
+    // Without a device the tick is refused (traced, nothing drawn) as every
+    // operation that needs one is.
+    if (!held_device || !held_direct3d) utility::com_check(E_POINTER);
+    // Each look-up is several round trips to the window system under Wine,
+    // on every tick: the monitors are looked up only after something they
+    // depend on changed, or while they differ.
+    if (monitor_same_known && monitor_same_at == placement) return false;
     D3DDEVICE_CREATION_PARAMETERS creation;
     utility::com_check(held_device->GetCreationParameters(&creation));
-    return held_direct3d->GetAdapterMonitor(creation.AdapterOrdinal) !=
-           ::MonitorFromWindow(main_window.get_handle(), MONITOR_DEFAULTTONEAREST);
+    const bool changed = held_direct3d->GetAdapterMonitor(creation.AdapterOrdinal) !=
+                         ::MonitorFromWindow(main_window.get_handle(), MONITOR_DEFAULTTONEAREST);
+    monitor_same_known = !changed;
+    monitor_same_at = placement;
+    return changed;
+}
+
+void tolvik::monitor_may_have_changed()
+{
+    ++monitor_placement;
 }

@@ -112,6 +112,8 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 
     const int x = GET_X_LPARAM(lparam);
     const int y = GET_Y_LPARAM(lparam);
+    // What decides which monitor holds the window.
+    if (message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) player->monitor_may_have_changed();
     try {
         switch (message) {
         case WM_DESTROY: onDestroy(hwnd); return 0;

@@ -362,4 +362,68 @@ TEST_F(device_test, destroying_the_device_tells_only_the_scene)
     EXPECT_EQ(1u, reference_count(device));
 }
 
+// A Direct3D object whose adapters can be made to lie on another monitor
+// than the real one, and which counts the look-ups.
+class movable_monitor : public caps_override {
+public:
+    explicit movable_monitor(IDirect3D9* real) : caps_override(real, 0, 0) {}
+
+    STDMETHODIMP_(HMONITOR) GetAdapterMonitor(UINT adapter) override
+    {
+        ++lookups;
+        const HMONITOR real = caps_override::GetAdapterMonitor(adapter);
+        return elsewhere ? reinterpret_cast<HMONITOR>(reinterpret_cast<UINT_PTR>(real) + 0x100) : real;
+    }
+
+    bool elsewhere = false;
+    int lookups = 0;
+};
+
+// The check is made on every tick but looks the monitors up only when
+// something they depend on changed: a stale "same monitor" after a move, a
+// display change or a new device would leave the device on the wrong adapter.
+TEST_F(device_test, the_monitor_check_looks_again_after_whatever_can_change_its_answer)
+{
+    struct change {
+        const char* name;
+        void (*make)(tolvik&);
+    };
+    const change changes[] = {
+        {"window moved",
+         [](tolvik& p) {
+             RECT bounds;
+             ASSERT_TRUE(::GetWindowRect(p.main_window.get_handle(), &bounds));
+             ASSERT_TRUE(::SetWindowPos(p.main_window.get_handle(), nullptr, bounds.left + 16, bounds.top + 8, 0, 0,
+                                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+         }},
+        {"display changed",
+         [](tolvik& p) { ::SendMessageW(p.main_window.get_handle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1920, 1080)); }},
+        {"device replaced", [](tolvik& p) { p.create_device(); }},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.name);
+        player_harness harness(player_harness::with_device);
+        tolvik& player = harness.player();
+        movable_monitor* monitors = new movable_monitor(player.direct3d);
+        player.direct3d.Attach(monitors);
+
+        EXPECT_FALSE(player.monitor_changed());
+        EXPECT_EQ(1, monitors->lookups);
+        // Nothing moved: the answer stands without a look-up.
+        monitors->elsewhere = true;
+        EXPECT_FALSE(player.monitor_changed());
+        EXPECT_EQ(1, monitors->lookups);
+
+        c.make(player);
+        const int before = monitors->lookups;
+        EXPECT_TRUE(player.monitor_changed());
+        EXPECT_GT(monitors->lookups, before);
+        // While they differ every tick looks again, so the way back is seen too.
+        monitors->elsewhere = false;
+        EXPECT_FALSE(player.monitor_changed());
+        // The player's own reference is the only one.
+        EXPECT_EQ(1u, reference_count(monitors));
+    }
+}
+
 } // namespace
