@@ -5,8 +5,11 @@
 tolvik_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 tolvik_build=${TOLVIK_BUILD_DIR:-$tolvik_root/build}
 
+# wine64-preloader: without it Wine's loader now and then cannot map the
+# page it needs at 0x7ffe0000 (the process heap was put there) and a Windows
+# program ends with status 1 before it runs (see docs/wine.md).
 tolvik_packages="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xauth libgl1-mesa-dri x11-utils xdotool imagemagick ffmpeg
+  wine wine64 wine64-preloader xvfb xauth libgl1-mesa-dri x11-utils xdotool imagemagick ffmpeg
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav libboost-dev googletest procps"
 
