@@ -100,6 +100,11 @@ e2e_begin() {
   e2e_reader_pid=$!
   i=0
   while [ ! -e "$e2e_dir/trace.txt" ]; do
+    if ! kill -0 "$e2e_reader_pid" 2>/dev/null; then
+      local status=0
+      wait "$e2e_reader_pid" || status=$?
+      e2e_fail "the debug output reader ended with status $status before it listened"
+    fi
     i=$((i + 1)); [ $i -lt 400 ] || e2e_fail "the debug output reader did not start"; sleep 0.05
   done
 }
