@@ -62,6 +62,11 @@ std::optional<HRESULT> call_within(std::function<HRESULT()> call, DWORD millisec
         --given_up_running;  // it returned meanwhile
         ::WaitForSingleObject(pending->done, INFINITE);
     }
+    // The thread only returns after `done`; it is waited for, so that no
+    // thread of a call that returned is still ending when the process ends
+    // (under Wine a thread that the end of the process meets in its own
+    // exit faults, and the process with it).
+    ::WaitForSingleObject(thread, INFINITE);
     return pending->result;
 }
 

@@ -11,7 +11,8 @@ namespace utility {
 
 // Makes `call` on a new thread, in the multithreaded COM apartment, and
 // waits up to `milliseconds` for it. Returns its result, and by then the
-// function object, with what it captured, is destroyed. Returns nothing when
+// function object, with what it captured, is destroyed and the thread has
+// ended. Returns nothing when
 // it has not returned in time: the thread is then left to finish, or not,
 // on its own, keeping the function object (and the references it holds) until
 // it does, so that whatever the call works on outlives it. Throws a

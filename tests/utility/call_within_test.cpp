@@ -30,18 +30,25 @@ TEST(call_within, a_call_that_returns_in_time_gives_its_result_and_has_let_go_of
         std::shared_ptr<int> held = std::make_shared<int>(1);
         const std::weak_ptr<int> watch = held;
         DWORD caller = ::GetCurrentThreadId(), callee = caller;
+        HANDLE callee_thread = nullptr;
         const std::optional<HRESULT> returned = call_within(
-            [held, &callee, result] {
+            [held, &callee, &callee_thread, result] {
                 callee = ::GetCurrentThreadId();
+                callee_thread = ::OpenThread(SYNCHRONIZE, FALSE, callee);
                 return result;
             },
             5000);
+        const utility::owned_handle callee_handle(callee_thread);
         held.reset();
         ASSERT_TRUE(returned.has_value());
         EXPECT_EQ(result, *returned);
         EXPECT_NE(caller, callee);
         // Released on the call's thread before the result was handed over.
         EXPECT_TRUE(watch.expired());
+        // Nor is the thread still ending: a process that ends next must not
+        // meet it in its exit.
+        ASSERT_TRUE(callee_handle != nullptr);
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(callee_handle, 0));
     }
 }
 
