@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,8 +186,8 @@ public:
     // render thread taking its own references to them; held for nothing else.
     utility::critical_section device_lock;
     // Counts what monitor_changed's answer depends on changing; a "same
-    // monitor" answer is kept (render thread) until the count moves on.
+    // monitor" answer is kept (render thread) with the count it was found
+    // at, until the count moves on.
     std::atomic<std::uint32_t> monitor_placement{0};
-    std::uint32_t monitor_same_at = 0;
-    bool monitor_same_known = false;
+    std::optional<std::uint32_t> monitor_same_at;
 };

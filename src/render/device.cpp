@@ -213,13 +213,15 @@ bool tolvik::monitor_changed()
     // Each look-up is several round trips to the window system under Wine,
     // on every tick: the monitors are looked up only after something they
     // depend on changed, or while they differ.
-    if (monitor_same_known && monitor_same_at == placement) return false;
+    if (monitor_same_at == placement) return false;
     D3DDEVICE_CREATION_PARAMETERS creation;
     utility::com_check(held_device->GetCreationParameters(&creation));
     const bool changed = held_direct3d->GetAdapterMonitor(creation.AdapterOrdinal) !=
                          ::MonitorFromWindow(main_window.get_handle(), MONITOR_DEFAULTTONEAREST);
-    monitor_same_known = !changed;
-    monitor_same_at = placement;
+    if (changed)
+        monitor_same_at.reset();
+    else
+        monitor_same_at = placement;
     return changed;
 }
 
