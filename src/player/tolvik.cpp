@@ -1,5 +1,6 @@
 #include "player/tolvik.h"
 
+#include "player/multimedia_drivers.h"
 #include "render/allocator_presenter.h"
 #include "render/player_scene.h"
 #include "render/render_pacing.h"
@@ -25,6 +26,8 @@ tolvik::tolvik()
       aspect_mode(ID_ASPECT_ORIGINAL), letterbox_mode(ID_LETTERBOX_NONE), full_screen(false),
       playlist_position(playlist.end()), play_mode(ID_MODE_NORMAL)
 {
+    // Before the message thread exists: no graph is built before this.
+    load_multimedia_drivers();
     // Ranked before any thread can take them.
     player_lock.set_rank(utility::lock_rank::player);
     size_lock.set_rank(utility::lock_rank::size);

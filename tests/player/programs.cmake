@@ -9,3 +9,13 @@ if(player_slow_sources)
     DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS slow TIMEOUT 900 RUN_SERIAL TRUE)
 endif()
+
+# Threads that make their first MIDI calls at one moment, for the
+# multimedia driver test.
+add_executable(multimedia_drivers_program ${CMAKE_CURRENT_LIST_DIR}/multimedia_drivers_program.cpp)
+target_link_libraries(multimedia_drivers_program PRIVATE tolvik_core)
+if(TARGET player_tests)
+  add_dependencies(player_tests multimedia_drivers_program)
+  target_compile_definitions(player_tests PRIVATE
+    TOLVIK_MULTIMEDIA_DRIVERS_PROGRAM="$<TARGET_FILE:multimedia_drivers_program>")
+endif()

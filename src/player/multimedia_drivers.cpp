@@ -1,0 +1,9 @@
+#include "player/multimedia_drivers.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+void load_multimedia_drivers()
+{
+    ::midiOutGetNumDevs();
+}
