@@ -5,5 +5,6 @@
 
 void load_multimedia_drivers()
 {
+    ::waveOutGetNumDevs();
     ::midiOutGetNumDevs();
 }

@@ -1,5 +1,5 @@
-// Eight threads make their first calls into the MIDI functions at one
-// moment, after load_multimedia_drivers when the argument is "--loaded".
+// Eight threads make their first calls into the wave and MIDI functions at
+// one moment, after load_multimedia_drivers when the argument is "--loaded".
 // Prints "ok" and ends with 0 when every thread returned; a fault ends the
 // process with its exception code.
 #include "player/multimedia_drivers.h"
@@ -12,6 +12,7 @@
 
 namespace {
 
+const int thread_count = 8;
 HANDLE start;
 
 LONG WINAPI end_with_code(EXCEPTION_POINTERS* pointers)
@@ -20,11 +21,22 @@ LONG WINAPI end_with_code(EXCEPTION_POINTERS* pointers)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// What the device enumerator asks when it lists the audio devices, and more.
 DWORD WINAPI first_calls(void*)
 {
     ::WaitForSingleObject(start, INFINITE);
-    const UINT outputs = ::midiOutGetNumDevs();
-    for (UINT i = 0; i < outputs; ++i) {
+    const UINT wave_outputs = ::waveOutGetNumDevs();
+    for (UINT i = 0; i < wave_outputs; ++i) {
+        WAVEOUTCAPSW caps;
+        ::waveOutGetDevCapsW(i, &caps, sizeof(caps));
+    }
+    const UINT wave_inputs = ::waveInGetNumDevs();
+    for (UINT i = 0; i < wave_inputs; ++i) {
+        WAVEINCAPSW caps;
+        ::waveInGetDevCapsW(i, &caps, sizeof(caps));
+    }
+    const UINT midi_outputs = ::midiOutGetNumDevs();
+    for (UINT i = 0; i < midi_outputs; ++i) {
         MIDIOUTCAPSW caps;
         ::midiOutGetDevCapsW(i, &caps, sizeof(caps));
     }
@@ -39,10 +51,10 @@ int main(int argc, char** argv)
     ::SetUnhandledExceptionFilter(end_with_code);
     if (argc > 1 && std::strcmp(argv[1], "--loaded") == 0) load_multimedia_drivers();
     start = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE threads[8];
+    HANDLE threads[thread_count];
     for (HANDLE& thread : threads) thread = ::CreateThread(nullptr, 0, first_calls, nullptr, 0, nullptr);
     ::SetEvent(start);
-    ::WaitForMultipleObjects(8, threads, TRUE, INFINITE);
+    ::WaitForMultipleObjects(thread_count, threads, TRUE, INFINITE);
     for (HANDLE thread : threads) ::CloseHandle(thread);
     ::CloseHandle(start);
     std::printf("ok\n");

@@ -12,8 +12,12 @@ endif()
 
 # Threads that make their first MIDI calls at one moment, for the
 # multimedia driver test.
-add_executable(multimedia_drivers_program ${CMAKE_CURRENT_LIST_DIR}/multimedia_drivers_program.cpp)
-target_link_libraries(multimedia_drivers_program PRIVATE tolvik_core)
+# Only the loading function and winmm: a program that loads little else
+# starts its threads close together.
+add_executable(multimedia_drivers_program ${CMAKE_CURRENT_LIST_DIR}/multimedia_drivers_program.cpp
+  ${CMAKE_SOURCE_DIR}/src/player/multimedia_drivers.cpp)
+target_include_directories(multimedia_drivers_program PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(multimedia_drivers_program PRIVATE winmm)
 if(TARGET player_tests)
   add_dependencies(player_tests multimedia_drivers_program)
   target_compile_definitions(player_tests PRIVATE
