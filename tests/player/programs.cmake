@@ -10,10 +10,8 @@ if(player_slow_sources)
     PROPERTIES LABELS slow TIMEOUT 900 RUN_SERIAL TRUE)
 endif()
 
-# Threads that make their first MIDI calls at one moment, for the
-# multimedia driver test.
-# Only the loading function and winmm: a program that loads little else
-# starts its threads close together.
+# Threads that make their first wave and MIDI calls at one moment, for the
+# multimedia driver test: the loading function and winmm, nothing else.
 add_executable(multimedia_drivers_program ${CMAKE_CURRENT_LIST_DIR}/multimedia_drivers_program.cpp
   ${CMAKE_SOURCE_DIR}/src/player/multimedia_drivers.cpp)
 target_include_directories(multimedia_drivers_program PRIVATE ${CMAKE_SOURCE_DIR}/src)
