@@ -17,7 +17,6 @@ enum call_state { running, returned, given_up };
 // Shared by the caller and the thread; whichever lets go last frees it.
 struct pending_call {
     std::function<HRESULT()> call;
-    owned_handle done;
     HRESULT result = E_FAIL;
     std::atomic<int> state{running};
 };
@@ -36,7 +35,6 @@ DWORD WINAPI make_pending_call(void* parameter)
     pending->call = nullptr;
     if (SUCCEEDED(initialised)) ::CoUninitialize();
     if (pending->state.exchange(returned) == given_up) --given_up_running;
-    ::SetEvent(pending->done);
     return 0;
 }
 
@@ -46,27 +44,24 @@ std::optional<HRESULT> call_within(std::function<HRESULT()> call, DWORD millisec
 {
     const std::shared_ptr<pending_call> pending = std::make_shared<pending_call>();
     pending->call = std::move(call);
-    pending->done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (pending->done == nullptr) _com_issue_error(HRESULT_FROM_WIN32(::GetLastError()));
 
     std::unique_ptr<std::shared_ptr<pending_call>> handed(new std::shared_ptr<pending_call>(pending));
     const owned_handle thread(::CreateThread(nullptr, 0, &make_pending_call, handed.get(), 0, nullptr));
     if (thread == nullptr) _com_issue_error(HRESULT_FROM_WIN32(::GetLastError()));
     handed.release();  // the thread's now
 
-    if (::WaitForSingleObject(pending->done, milliseconds) != WAIT_OBJECT_0) {
+    // The call counts as returned once its thread has ended, so that no
+    // thread of a call that returned is still ending when the process ends
+    // (under Wine a thread that the end of the process meets in its own
+    // exit faults, and the process with it).
+    if (::WaitForSingleObject(thread, milliseconds) != WAIT_OBJECT_0) {
         // Counted before it is marked, so that the count never goes below zero.
         ++given_up_running;
         int expected = running;
         if (pending->state.compare_exchange_strong(expected, given_up)) return std::nullopt;
-        --given_up_running;  // it returned meanwhile
-        ::WaitForSingleObject(pending->done, INFINITE);
+        --given_up_running;  // it returned meanwhile, and is ending
+        ::WaitForSingleObject(thread, INFINITE);
     }
-    // The thread only returns after `done`; it is waited for, so that no
-    // thread of a call that returned is still ending when the process ends
-    // (under Wine a thread that the end of the process meets in its own
-    // exit faults, and the process with it).
-    ::WaitForSingleObject(thread, INFINITE);
     return pending->result;
 }
 
