@@ -10,6 +10,8 @@
 #   run_one.sh cycles NAME CLIP N bare_graph_player.exe --cycles N CLIP
 #   run_one.sh text_mesh NAME     bench_text_mesh.exe
 #   run_one.sh trace_cost NAME    bench_trace_cost.exe
+#   run_one.sh present_paths NAME PATH
+#                                 bench_present_paths.exe PATH (default or player)
 #
 # Needs what the end-to-end driver needs (TOLVIK_BUILD, WINEPREFIX, ALSA_CONFIG_PATH)
 # and BENCH_PROC_WATCH (the proc_watch program). BENCH_WINEDEBUG is the Wine
@@ -146,6 +148,11 @@ case $kind in
     start_watched "$kind" "$TOLVIK_BUILD/tools/bench_$kind.exe"
     e2e_wait_exit 120
     [ "$e2e_exit_code" = 0 ] || e2e_fail "bench_$kind exit code $e2e_exit_code"
+    ;;
+  present_paths)
+    start_watched present_paths "$TOLVIK_BUILD/tools/bench_present_paths.exe" "$arg"
+    e2e_wait_exit 120
+    [ "$e2e_exit_code" = 0 ] || e2e_fail "bench_present_paths exit code $e2e_exit_code"
     ;;
   *)
     e2e_fail "unknown kind '$kind'"
