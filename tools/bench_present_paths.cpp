@@ -16,9 +16,11 @@
 //          device), as the player's presenter and frame do.
 #include "utility/com_ptr.h"
 #include "utility/owned_handle.h"
+#include "utility/scope_guard.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +133,7 @@ struct streaming {
     int frames;
     DWORD window_thread;
     utility::owned_handle presented;  // the window thread has shown the last picture
+    std::atomic<bool> stop{false};    // the window thread gave up
 };
 
 DWORD WINAPI streaming_thread(void* context)
@@ -141,6 +144,7 @@ DWORD WINAPI streaming_thread(void* context)
         for (int f = 0; f < t.frames; ++f) {
             fill(t.s->surface, f);
             ::WaitForSingleObject(t.presented, INFINITE);
+            if (t.stop) break;
             check(t.s->device->StretchRect(t.s->surface, nullptr, t.s->picture, nullptr, D3DTEXF_NONE), "StretchRect");
             ::PostThreadMessageW(t.window_thread, msg_frame, 0, 0);
             pace(start, f);
@@ -159,6 +163,12 @@ void run_player(scene& s, int frames)
     ::PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, before the first post
     utility::owned_handle thread(::CreateThread(nullptr, 0, streaming_thread, &t, 0, nullptr));
     if (!thread) throw std::runtime_error("CreateThread failed");
+    // However this ends, the streaming thread ends before what it uses goes.
+    utility::scope_guard join([&t, &thread] {
+        t.stop = true;
+        ::SetEvent(t.presented);
+        ::WaitForSingleObject(thread, INFINITE);
+    });
     while (::GetMessageW(&m, nullptr, 0, 0) > 0 && m.message != msg_done) {
         if (m.message != msg_frame) {
             ::DispatchMessageW(&m);
@@ -172,7 +182,6 @@ void run_player(scene& s, int frames)
         check(s.device->Present(&s.region, nullptr, nullptr, nullptr), "Present");
         ::SetEvent(t.presented);
     }
-    ::WaitForSingleObject(thread, INFINITE);
 }
 
 } // namespace
