@@ -3,6 +3,7 @@
 // Prints "ok" and ends with 0 when every thread returned; a fault ends the
 // process with its exception code.
 #include "player/multimedia_drivers.h"
+#include "utility/owned_handle.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -50,13 +51,16 @@ int main(int argc, char** argv)
 {
     ::SetUnhandledExceptionFilter(end_with_code);
     if (argc > 1 && std::strcmp(argv[1], "--loaded") == 0) load_multimedia_drivers();
-    start = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE threads[thread_count];
-    for (HANDLE& thread : threads) thread = ::CreateThread(nullptr, 0, first_calls, nullptr, 0, nullptr);
+    const utility::owned_handle started(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    start = started;
+    utility::owned_handle threads[thread_count];
+    HANDLE waited[thread_count];
+    for (int i = 0; i < thread_count; ++i) {
+        threads[i] = ::CreateThread(nullptr, 0, first_calls, nullptr, 0, nullptr);
+        waited[i] = threads[i];
+    }
     ::SetEvent(start);
-    ::WaitForMultipleObjects(thread_count, threads, TRUE, INFINITE);
-    for (HANDLE thread : threads) ::CloseHandle(thread);
-    ::CloseHandle(start);
+    ::WaitForMultipleObjects(thread_count, waited, TRUE, INFINITE);
     std::printf("ok\n");
     return 0;
 }
