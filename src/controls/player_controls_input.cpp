@@ -37,10 +37,12 @@ void post(HWND window, UINT message, WPARAM command) { ::PostMessageW(window, me
 
 bool player_controls::wants_message(HWND window, UINT message, WPARAM, LPARAM)
 {
-    const bool dragging = dragging_position || dragging_volume;
-    if (::GetCapture() != nullptr && !dragging) return false;
-    if (dragging) return true;
+    if (dragging_position || dragging_volume) return true;
     if (message < WM_MOUSEMOVE || message > WM_LBUTTONDBLCLK) return false;
+    // Asked last: every message the window gets comes here (each frame's
+    // two requests too), and under Wine the capture is a round trip to the
+    // server. Nothing is claimed while another window holds the mouse.
+    if (::GetCapture() != nullptr) return false;
 
     // Where the pointer was when the message was queued, not where the
     // message says: the two differ for messages sent on by other code.
