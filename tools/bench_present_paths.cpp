@@ -14,6 +14,7 @@
 //          window's region of a back buffer of the display's size and
 //          presents the region (copy swap effect, depth buffer, multithreaded
 //          device), as the player's presenter and frame do.
+#include "utility/com_error.h"
 #include "utility/com_ptr.h"
 #include "utility/owned_handle.h"
 #include "utility/scope_guard.h"
@@ -26,18 +27,12 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
-#include <string>
 
 namespace {
 
 const int width = 640, height = 480, rate = 60;
 const UINT msg_frame = WM_APP, msg_done = WM_APP + 1;
 const D3DFORMAT yv12 = static_cast<D3DFORMAT>(MAKEFOURCC('Y', 'V', '1', '2'));
-
-void check(HRESULT hr, const char* what)
-{
-    if (FAILED(hr)) throw std::runtime_error(std::string(what) + " failed");
-}
 
 double process_cpu_seconds()
 {
@@ -54,11 +49,11 @@ double process_cpu_seconds()
 void fill(IDirect3DSurface9* surface, int frame)
 {
     D3DLOCKED_RECT locked;
-    check(surface->LockRect(&locked, nullptr, D3DLOCK_DISCARD), "LockRect");
+    utility::com_check(surface->LockRect(&locked, nullptr, D3DLOCK_DISCARD));
     auto* row = static_cast<unsigned char*>(locked.pBits);
     for (int y = 0; y < height; ++y, row += locked.Pitch) std::memset(row, (frame + y) & 0xFF, width);
     for (int y = 0; y < height; ++y, row += locked.Pitch / 2) std::memset(row, 128, width / 2);
-    check(surface->UnlockRect(), "UnlockRect");
+    utility::com_check(surface->UnlockRect());
 }
 
 // Sleeps until frame N's moment, N periods after the start.
@@ -81,10 +76,9 @@ struct scene {
 void create(scene& s, bool player)
 {
     IDirect3D9Ptr direct3d;
-    direct3d.Attach(::Direct3DCreate9(D3D_SDK_VERSION));
-    if (!direct3d) throw std::runtime_error("Direct3DCreate9 failed");
+    direct3d.Attach(utility::com_check_pointer(::Direct3DCreate9(D3D_SDK_VERSION)));
     D3DDISPLAYMODE mode;
-    check(direct3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode), "GetAdapterDisplayMode");
+    utility::com_check(direct3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode));
     D3DPRESENT_PARAMETERS p = {};
     p.BackBufferWidth = player ? mode.Width : width;
     p.BackBufferHeight = player ? mode.Height : height;
@@ -98,14 +92,12 @@ void create(scene& s, bool player)
     p.Flags = D3DPRESENTFLAG_VIDEO;
     p.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
     const DWORD flags = D3DCREATE_HARDWARE_VERTEXPROCESSING | (player ? D3DCREATE_MULTITHREADED : 0);
-    check(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, s.window, flags, &p, &s.device), "CreateDevice");
-    check(s.device->CreateOffscreenPlainSurface(width, height, yv12, D3DPOOL_DEFAULT, &s.surface, nullptr),
-          "CreateOffscreenPlainSurface");
+    utility::com_check(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, s.window, flags, &p, &s.device));
+    utility::com_check(s.device->CreateOffscreenPlainSurface(width, height, yv12, D3DPOOL_DEFAULT, &s.surface, nullptr));
     if (player) {
-        check(s.device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
-                                      &s.picture_texture, nullptr),
-              "CreateTexture");
-        check(s.picture_texture->GetSurfaceLevel(0, &s.picture), "GetSurfaceLevel");
+        utility::com_check(s.device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                                   D3DPOOL_DEFAULT, &s.picture_texture, nullptr));
+        utility::com_check(s.picture_texture->GetSurfaceLevel(0, &s.picture));
     }
     s.region = {0, 0, width, height};
 }
@@ -115,13 +107,13 @@ void run_default(scene& s, int frames)
     const DWORD start = ::GetTickCount();
     for (int f = 0; f < frames; ++f) {
         fill(s.surface, f);
-        check(s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), "Clear");
-        check(s.device->BeginScene(), "BeginScene");
+        utility::com_check(s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0));
+        utility::com_check(s.device->BeginScene());
         IDirect3DSurface9Ptr back_buffer;
-        check(s.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer), "GetBackBuffer");
-        check(s.device->StretchRect(s.surface, nullptr, back_buffer, nullptr, D3DTEXF_POINT), "StretchRect");
-        check(s.device->EndScene(), "EndScene");
-        check(s.device->Present(&s.region, &s.region, nullptr, nullptr), "Present");
+        utility::com_check(s.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+        utility::com_check(s.device->StretchRect(s.surface, nullptr, back_buffer, nullptr, D3DTEXF_POINT));
+        utility::com_check(s.device->EndScene());
+        utility::com_check(s.device->Present(&s.region, &s.region, nullptr, nullptr));
         MSG m;
         while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&m);
         pace(start, f);
@@ -145,12 +137,12 @@ DWORD WINAPI streaming_thread(void* context)
             fill(t.s->surface, f);
             ::WaitForSingleObject(t.presented, INFINITE);
             if (t.stop) break;
-            check(t.s->device->StretchRect(t.s->surface, nullptr, t.s->picture, nullptr, D3DTEXF_NONE), "StretchRect");
+            utility::com_check(t.s->device->StretchRect(t.s->surface, nullptr, t.s->picture, nullptr, D3DTEXF_NONE));
             ::PostThreadMessageW(t.window_thread, msg_frame, 0, 0);
             pace(start, f);
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+    } catch (const _com_error& e) {
+        std::fprintf(stderr, "failed: %08lx\n", static_cast<unsigned long>(e.Error()));
     }
     ::PostThreadMessageW(t.window_thread, msg_done, 0, 0);
     return 0;
@@ -175,11 +167,11 @@ void run_player(scene& s, int frames)
             continue;
         }
         IDirect3DSurface9Ptr back_buffer;
-        check(s.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer), "GetBackBuffer");
-        check(s.device->StretchRect(s.picture, &s.region, back_buffer, &s.region, D3DTEXF_NONE), "StretchRect");
-        check(s.device->BeginScene(), "BeginScene");
-        check(s.device->EndScene(), "EndScene");
-        check(s.device->Present(&s.region, nullptr, nullptr, nullptr), "Present");
+        utility::com_check(s.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+        utility::com_check(s.device->StretchRect(s.picture, &s.region, back_buffer, &s.region, D3DTEXF_NONE));
+        utility::com_check(s.device->BeginScene());
+        utility::com_check(s.device->EndScene());
+        utility::com_check(s.device->Present(&s.region, nullptr, nullptr, nullptr));
         ::SetEvent(t.presented);
     }
 }
@@ -215,6 +207,9 @@ int main(int argc, char** argv)
         ::timeEndPeriod(1);
         std::printf("%s: %d frames, %.2f CPU-s\n", player ? "player" : "default", frames, after - before);
         return 0;
+    } catch (const _com_error& e) {
+        std::fprintf(stderr, "failed: %08lx\n", static_cast<unsigned long>(e.Error()));
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
