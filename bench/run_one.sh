@@ -18,9 +18,9 @@
 # debug setting of the measured program; BENCH_PLAYER_EXE, when set, is the
 # tolvik.exe measured instead of the build's. Writes into $TOLVIK_BUILD/e2e/bench/NAME:
 # cost (proc_watch's report), player.log (the program's Wine debug output),
-# trace.txt (its debugger output) and marks (the program's CPU ticks, the
+# trace.txt (its debugger output), marks (the program's CPU ticks, the
 # wall clock and the Xvfb server's CPU ticks at the moments the run is
-# measured between).
+# measured between) and tasks (each thread's CPU ticks and wakes at them).
 kind=$1 name=$2 arg=${3:-} minutes=${4:-10}
 . "$(dirname "$0")/../tests/e2e/driver.sh"
 
@@ -37,6 +37,19 @@ cpu_ticks() {
 
 now() { date +%s.%N; }
 
+# Each thread of the process at a mark, into tasks: "stat MARK TID UTIME
+# STIME NAME" (clock ticks) and "wakes MARK TID VOLUNTARY-SWITCHES".
+task_snapshot() {
+  # cat goes on past a thread that ends meanwhile; a stat file is one line.
+  cat "/proc/$bench_pid/task/"*/stat 2>/dev/null | awk -v m="$1" '{
+      p = length($0); while (p > 0 && substr($0, p, 1) != ")") p--
+      o = index($0, "("); split(substr($0, p + 2), f, " ")
+      print "stat", m, $1, f[12], f[13], substr($0, o + 1, p - o - 1)
+    }' >>"$e2e_dir/tasks" || true
+  cat "/proc/$bench_pid/task/"*/status 2>/dev/null |
+    awk -v m="$1" '$1 == "Pid:" { t = $2 } $1 == "voluntary_ctxt_switches:" { print "wakes", m, t, $2 }' >>"$e2e_dir/tasks" || true
+}
+
 # With BENCH_PERF set, a sampling profile (perf, software clock) of the
 # measured process runs between the marks, into perf.data.
 mark() {
@@ -44,6 +57,7 @@ mark() {
   ticks=$(cpu_ticks "$bench_pid") || e2e_fail "the measured process ended before the '$1' mark"
   # The display server draws what the program presents: its CPU too.
   echo "$1 $ticks $(now) $(cpu_ticks "${e2e_pids[0]}")" >>"$e2e_dir/marks"
+  task_snapshot "$1"
   if [ "$1" = end ] && [ -n "${bench_perf_pid:-}" ]; then
     kill -INT "$bench_perf_pid" 2>/dev/null || true
     wait "$bench_perf_pid" 2>/dev/null || true
