@@ -102,6 +102,7 @@ start_player() {
 
 e2e_begin "bench/$name"
 : >"$e2e_dir/marks"
+: >"$e2e_dir/tasks"
 
 case $kind in
   player)
