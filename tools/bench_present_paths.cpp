@@ -124,8 +124,9 @@ struct streaming {
     scene* s;
     int frames;
     DWORD window_thread;
-    utility::owned_handle presented;  // the window thread has shown the last picture
-    std::atomic<bool> stop{false};    // the window thread gave up
+    utility::owned_handle presented;     // the window thread has shown the last picture
+    std::atomic<bool> stop{false};       // the window thread gave up
+    std::atomic<HRESULT> failure{S_OK};  // why the streaming thread gave up
 };
 
 DWORD WINAPI streaming_thread(void* context)
@@ -142,7 +143,7 @@ DWORD WINAPI streaming_thread(void* context)
             pace(start, f);
         }
     } catch (const _com_error& e) {
-        std::fprintf(stderr, "failed: %08lx\n", static_cast<unsigned long>(e.Error()));
+        t.failure = e.Error();
     }
     ::PostThreadMessageW(t.window_thread, msg_done, 0, 0);
     return 0;
@@ -174,6 +175,8 @@ void run_player(scene& s, int frames)
         utility::com_check(s.device->Present(&s.region, nullptr, nullptr, nullptr));
         ::SetEvent(t.presented);
     }
+    // A run the streaming thread cut short is a failure, not a figure.
+    utility::com_check(t.failure);
 }
 
 } // namespace
