@@ -136,6 +136,9 @@ public:
     // Set by the render thread when it posts a check and a render, cleared
     // when the render starts: at most one such pair waits in the queue.
     std::atomic<bool> render_waiting;
+    // Set by the render thread when it posts a device replacement, cleared
+    // when a replacement has run: at most one such request waits.
+    std::atomic<bool> reset_waiting{false};
     // Written under size_lock, read by the render thread without it.
     std::atomic<std::int32_t> render_rate;
     DWORD rot_cookie;

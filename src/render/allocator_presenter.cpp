@@ -90,6 +90,7 @@ STDMETHODIMP allocator_presenter::InitializeDevice(DWORD_PTR id, VMR9AllocationI
         utility::com_check(device->CreateTexture(info->dwWidth, info->dwHeight, 1, D3DUSAGE_RENDERTARGET,
                                                  D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr));
         textures[id] = texture;
+        presented.erase(id);
         return S_OK;
     } catch (const _com_error& error) {
         utility::trace_com_error(initialize_device_signature, error);
@@ -103,6 +104,7 @@ STDMETHODIMP allocator_presenter::TerminateDevice(DWORD_PTR id)
     if (surfaces.find(id) == surfaces.end()) return E_FAIL;
     surfaces.erase(id);
     textures.erase(id);
+    presented.erase(id);
     stream_locks.erase(id);
     return S_OK;
 }
@@ -164,6 +166,7 @@ STDMETHODIMP allocator_presenter::PresentImage(DWORD_PTR id, VMR9PresentationInf
             // The copy also converts the mixer's YUV to the texture's RGB.
             utility::scoped_lock hold_stream(*stream_lock);
             utility::com_check(device->StretchRect(info->lpSurf, nullptr, target, nullptr, D3DTEXF_NONE));
+            presented.insert(id);
             if (player != nullptr) ::SetEvent(player->frame_event());
         }
         return S_OK;
@@ -192,6 +195,7 @@ void allocator_presenter::on_device_lost()
     device = nullptr;
     surfaces.clear();
     textures.clear();
+    presented.clear();
     stream_locks.clear();
 }
 
@@ -215,6 +219,12 @@ IDirect3DTexture9Ptr allocator_presenter::get_texture(DWORD_PTR id)
     utility::scoped_lock hold(lock);
     const auto found = textures.find(id);
     return found != textures.end() ? found->second : IDirect3DTexture9Ptr();
+}
+
+IDirect3DTexture9Ptr allocator_presenter::get_presented_texture(DWORD_PTR id)
+{
+    utility::scoped_lock hold(lock);
+    return presented.count(id) != 0 ? get_texture(id) : IDirect3DTexture9Ptr();
 }
 
 utility::shared_section allocator_presenter::get_stream_lock(DWORD_PTR id)

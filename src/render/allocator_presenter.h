@@ -9,6 +9,7 @@
 #include "utility/critical_section.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 class allocator_presenter : public IVMRSurfaceAllocator9,
@@ -50,6 +51,9 @@ public:
     // For the render path: a new reference to the stream's texture, and a
     // share of its lock; empty when the stream has none.
     IDirect3DTexture9Ptr get_texture(DWORD_PTR id);
+    // The stream's texture once a frame has been copied into it: a new
+    // texture holds whatever the video memory held, and is not to be shown.
+    IDirect3DTexture9Ptr get_presented_texture(DWORD_PTR id);
     utility::shared_section get_stream_lock(DWORD_PTR id);
 
     volatile LONG ref_count;
@@ -58,6 +62,8 @@ public:
     IVMRSurfaceAllocatorNotify9Ptr notify;
     std::map<DWORD_PTR, std::vector<IDirect3DSurface9Ptr>> surfaces;
     std::map<DWORD_PTR, IDirect3DTexture9Ptr> textures;
+    // The streams whose texture has had a frame copied into it.
+    std::set<DWORD_PTR> presented;
     std::map<DWORD_PTR, utility::shared_section> stream_locks;
     presenter_host* player;
     DWORD rendering_prefs;

@@ -9,6 +9,7 @@
 #include "render/texture_caps.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
+#include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
 #include <cassert>
@@ -90,6 +91,15 @@ D3DPRESENT_PARAMETERS presentation_parameters(const D3DDISPLAYMODE& mode, HWND w
     return p;
 }
 
+// The adapter a device for a window on `monitor` is made on: the first
+// whose monitor it is, or adapter 0 when no adapter reports that monitor.
+UINT adapter_for(IDirect3D9* direct3d, HMONITOR monitor)
+{
+    for (UINT i = 0, count = direct3d->GetAdapterCount(); i < count; ++i)
+        if (direct3d->GetAdapterMonitor(i) == monitor) return i;
+    return 0;
+}
+
 } // namespace
 
 void tolvik::create_direct3d()
@@ -118,14 +128,8 @@ void tolvik::create_device()
     assert(on_window_thread(window));
     if (!scene) _com_issue_error(E_POINTER);
 
-    const HMONITOR monitor = ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
-    UINT adapter = 0;
-    for (UINT i = 0, count = direct3d->GetAdapterCount(); i < count; ++i) {
-        if (direct3d->GetAdapterMonitor(i) == monitor) {
-            adapter = i;
-            break;
-        }
-    }
+    if (!direct3d) _com_issue_error(E_POINTER);
+    const UINT adapter = adapter_for(direct3d, ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
 
     D3DDISPLAYMODE mode;
     utility::com_check(direct3d->GetAdapterDisplayMode(adapter, &mode));
@@ -140,18 +144,31 @@ void tolvik::create_device()
     IDirect3DDevice9Ptr created;
     utility::com_check(direct3d->CreateDevice(adapter, D3DDEVTYPE_HAL, window, behaviour_flags, &parameters, &created));
     replace_held(device_lock, device, created);
+    created = nullptr;
     monitor_may_have_changed();
 
+    // A device without its states or the scene's objects would be kept for
+    // good (a device exists, so none is asked for again, and the presenter
+    // is never given it): it goes, and the render thread asks for another.
+    utility::scope_guard drop_unfinished([this] {
+        scene->invalidate_device_objects();
+        scene->delete_device_objects();
+        replace_held(device_lock, device, IDirect3DDevice9Ptr());
+    });
     for (const render_state_value& s : render_states) utility::com_check(device->SetRenderState(s.state, s.value));
     for (const sampler_state_value& s : sampler_states) utility::com_check(device->SetSamplerState(0, s.state, s.value));
 
     utility::com_check(scene->create_device_objects(device));
     utility::com_check(scene->restore_device_objects());
+    drop_unfinished.dismiss();
 }
 
 void tolvik::reset_device()
 {
     assert(on_window_thread(main_window.get_handle()));
+    // However it ends, a replacement asked for is answered: the render
+    // thread may ask again (from the new device, or for want of one).
+    utility::scope_guard answered([this] { reset_waiting = false; });
     utility::scoped_lock hold(player_lock);
     if (!scene) _com_issue_error(E_POINTER);
     // Never reset in place: the device is always replaced.
@@ -198,26 +215,27 @@ bool tolvik::monitor_changed()
     // Read before the device: a replacement after this point moves the
     // count on, so an answer found for the old device is not kept for the new.
     const std::uint32_t placement = monitor_placement.load();
-    // The main thread may replace or release either while they are used
-    // here: they are used through references of this thread's own.
-    IDirect3DDevice9Ptr held_device;
-    IDirect3D9Ptr held_direct3d;
-    {
-        utility::scoped_lock hold(device_lock);
-        held_device = device;
-        held_direct3d = direct3d;
-    }
+    // Held for the whole check: the main thread cannot replace or release
+    // the device or the Direct3D object meanwhile, and this thread never
+    // holds a reference of its own, so their last release is always the
+    // main thread's (never this thread's, while the main thread makes the
+    // next device on the same window).
+    utility::scoped_lock hold(device_lock);
     // Without a device the tick is refused (traced, nothing drawn) as every
     // operation that needs one is.
-    if (!held_device || !held_direct3d) utility::com_check(E_POINTER);
+    if (!device || !direct3d) utility::com_check(E_POINTER);
     // Each look-up is several round trips to the window system under Wine,
     // on every tick: the monitors are looked up only after something they
     // depend on changed, or while they differ.
     if (monitor_same_at == placement) return false;
     D3DDEVICE_CREATION_PARAMETERS creation;
-    utility::com_check(held_device->GetCreationParameters(&creation));
-    const bool changed = held_direct3d->GetAdapterMonitor(creation.AdapterOrdinal) !=
-                         ::MonitorFromWindow(main_window.get_handle(), MONITOR_DEFAULTTONEAREST);
+    utility::com_check(device->GetCreationParameters(&creation));
+    // Changed when a new device would go on another adapter: a window on a
+    // monitor that no adapter reports gets adapter 0 again, and replacing
+    // the device would change nothing.
+    const bool changed =
+        adapter_for(direct3d, ::MonitorFromWindow(main_window.get_handle(), MONITOR_DEFAULTTONEAREST)) !=
+        creation.AdapterOrdinal;
     if (changed)
         monitor_same_at.reset();
     else

@@ -33,6 +33,13 @@ IDirect3DSurface9Ptr top_level(IDirect3DTexture9* texture, dimensions& size)
     return level;
 }
 
+dimensions client_area(HWND window)
+{
+    RECT client = {};
+    if (!::GetClientRect(window, &client)) return dimensions{0, 0};
+    return dimensions{client.right - client.left, client.bottom - client.top};
+}
+
 } // namespace
 
 void tolvik::render()
@@ -43,18 +50,22 @@ void tolvik::render()
         utility::scoped_lock hold(player_lock);
         if (!scene) _com_issue_error(E_POINTER);
         // The streaming thread refits the window and the picture when the
-        // video's aspect is corrected: one frame is drawn at one pair of sizes.
-        dimensions window, picture;
+        // video's aspect is corrected: one frame is drawn at one picture size.
+        dimensions picture;
         {
             utility::scoped_lock hold_sizes(size_lock);
-            window = window_size;
             picture = picture_size;
         }
+        // Laid out in the client area the window has, not the size kept for
+        // it: the system is asked for even sizes, so the window can be a
+        // pixel narrower or lower, and a region of the kept size would be
+        // stretched onto it by Present.
+        const dimensions window = client_area(main_window.get_handle());
 
         IDirect3DTexture9Ptr texture;
         if (has_video) {
             if (presenter == nullptr) _com_issue_error(E_POINTER);
-            texture = presenter->get_texture(allocator_id);
+            texture = presenter->get_presented_texture(allocator_id);
         }
         {
             utility::scoped_lock scene_hold(scene->lock);
@@ -65,8 +76,10 @@ void tolvik::render()
         IDirect3DSurface9Ptr picture_level = top_level(texture, texture_size);
         texture = nullptr;
 
+        // The graph decides, not the state: after a load that raised, the
+        // player is stopped without the graph's interfaces, and shows silence.
         double decibels = -std::numeric_limits<double>::infinity();
-        if (state != player_state::unloaded) {
+        if (state != player_state::unloaded && basic_audio) {
             long level = 0;  // full volume when the graph cannot tell
             if (FAILED(basic_audio->get_Volume(&level))) level = 0;
             decibels = level / 100.0;
@@ -147,7 +160,8 @@ float tolvik::playback_percent()
 {
     try {
         utility::scoped_lock hold(player_lock);
-        if (state == player_state::unloaded) return -1.0f;
+        // Without the interface (a load that raised) there is no position either.
+        if (state == player_state::unloaded || !media_seeking) return -1.0f;
         LONGLONG position = 0;
         LONGLONG duration = 0;
         utility::com_check(media_seeking->GetCurrentPosition(&position));

@@ -28,6 +28,13 @@ DWORD tolvik::render_thread_proc(void*)
         // A device that could not be made (a failed replacement leaves
         // none) is asked for again once a second.
         device_retry replacement(1000);
+        // One replacement waits at a time: while the main thread is busy (it
+        // may wait for the player's lock during a load) every tick would
+        // otherwise add another, and each would replace the device again.
+        auto ask_for_replacement = [&] {
+            if (!reset_waiting.exchange(true) && !::PostMessageW(window, msg_reset_device, 0, 0))
+                reset_waiting = false;
+        };
         const HANDLE wakers[] = {render_event, render_timer, render_stop};
         for (;;) {
             const DWORD woken = ::WaitForMultipleObjects(3, wakers, FALSE, INFINITE);
@@ -36,8 +43,8 @@ DWORD tolvik::render_thread_proc(void*)
             // frame has come for a while.
             arm_render_timer(render_timer, render_rate, woken == WAIT_OBJECT_0);
             try {
-                if (replacement.due(has_device(), ::GetTickCount64())) ::PostMessageW(window, msg_reset_device, 0, 0);
-                if (monitor_changed()) ::PostMessageW(window, msg_reset_device, 0, 0);
+                if (replacement.due(has_device(), ::GetTickCount64())) ask_for_replacement();
+                if (monitor_changed()) ask_for_replacement();
                 // Posted messages are taken before input: while drawing is
                 // slower than the frames come (or the main thread waits for
                 // the player's lock during a load) a request per wake would

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -610,6 +611,40 @@ TEST_F(presenter_test, present_image_refuses_frames_it_cannot_take_without_touch
     EXPECT_TRUE(host.sizes.empty());
     EXPECT_FALSE(host.frame_signalled());
     for (const std::string& line : capture.lines()) EXPECT_EQ(std::string::npos, line.find("allocator_presenter")) << line;
+}
+
+// A texture the presenter has just made holds whatever the video memory
+// held: the render path gets it only once a frame has been copied into it,
+// and again only after the next frame when the stream is initialised anew.
+TEST_F(presenter_test, a_texture_is_handed_out_for_showing_only_once_a_frame_was_presented_into_it)
+{
+    struct ending {
+        const char* name;
+        std::function<void()> run;
+    };
+    const ending endings[] = {
+        {"initialised again (a new texture)", [this] { ASSERT_EQ(S_OK, initialize(1)); }},
+        {"terminated", [this] { ASSERT_EQ(S_OK, presenter->TerminateDevice(stream_id)); }},
+        {"device lost", [this] { presenter->on_device_lost(); }},
+    };
+    for (const ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        presenter->on_device_reset(d3d.device);
+        ASSERT_EQ(S_OK, initialize(1));
+        EXPECT_TRUE(presenter->get_texture(stream_id));
+        EXPECT_FALSE(presenter->get_presented_texture(stream_id));
+        IDirect3DSurface9Ptr source;
+        ASSERT_EQ(S_OK, presenter->GetSurface(stream_id, 0, 0, &source));
+        ASSERT_EQ(S_OK, present(source));
+        source = nullptr;
+        const IDirect3DTexture9Ptr shown = presenter->get_presented_texture(stream_id);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(presenter->get_texture(stream_id).GetInterfacePtr(), shown.GetInterfacePtr());
+
+        e.run();
+        EXPECT_FALSE(presenter->get_presented_texture(stream_id));
+    }
+    presenter->on_device_lost();
 }
 
 TEST_F(presenter_test, device_loss_drops_everything_allocated_on_the_device)

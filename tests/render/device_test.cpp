@@ -2,7 +2,10 @@
 
 #include "caps_override.h"
 #include "device_fixture.h"
+#include "fake_allocator_notify.h"
+#include "monitor_override.h"
 #include "recording_scene.h"
+#include "render/allocator_presenter.h"
 #include "render/player_scene.h"
 #include "render/texture_caps.h"
 #include "support/debug_capture.h"
@@ -17,6 +20,7 @@
 
 using render_test::caps_override;
 using render_test::install_recording_scene;
+using render_test::movable_monitor;
 using render_test::recording_scene;
 using render_test::reference_count;
 using test_support::debug_capture;
@@ -265,83 +269,56 @@ TEST_F(device_test, without_a_device_the_operations_that_need_one_raise_e_pointe
     }
 }
 
-// A Direct3D object whose monitor look-up waits to be let go, and which
-// notes a last release that comes while such a call still runs (and then
-// keeps itself until the call is over).
-class gated_direct3d : public caps_override {
+// A Direct3D object whose monitor look-up takes a while, and which notes the
+// thread of its last release.
+class slow_monitor_direct3d : public caps_override {
 public:
-    explicit gated_direct3d(IDirect3D9* real) : caps_override(real, 0, 0) {}
-    ~gated_direct3d() override
+    explicit slow_monitor_direct3d(IDirect3D9* real) : caps_override(real, 0, 0) {}
+    ~slow_monitor_direct3d() override
     {
+        if (released_on != nullptr) *released_on = ::GetCurrentThreadId();
         ::CloseHandle(entered);
-        ::CloseHandle(go);
     }
-
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const LONG count = ::InterlockedDecrement(&references_left);
-        if (count == 0) {
-            if (calls > 0) {
-                released_during_call = true;
-                return 0;
-            }
-            finish();
-        }
-        return static_cast<ULONG>(count);
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references_left)); }
     STDMETHODIMP_(HMONITOR) GetAdapterMonitor(UINT adapter) override
     {
-        ::InterlockedIncrement(&calls);
-        if (gate) {
-            ::SetEvent(entered);
-            ::WaitForSingleObject(go, 10000);
-        }
-        const HMONITOR monitor = caps_override::GetAdapterMonitor(adapter);
-        if (::InterlockedDecrement(&calls) == 0 && released_during_call) finish();
-        return monitor;
+        ::SetEvent(entered);
+        ::Sleep(300);
+        return caps_override::GetAdapterMonitor(adapter);
     }
 
-    volatile LONG references_left = 1;
-    volatile LONG calls = 0;
-    bool gate = false;
-    bool released_during_call = false;
-    bool* gone = nullptr;
+    DWORD* released_on = nullptr;
     HANDLE entered = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE go = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-
-private:
-    void finish()
-    {
-        if (gone != nullptr) *gone = released_during_call;
-        delete this;
-    }
 };
 
 // The render thread's monitor check uses the device and the Direct3D object
-// while the main thread may replace or release them: it holds references of
-// its own, so the objects outlive the check.
-TEST_F(device_test, the_monitor_check_keeps_what_it_uses_alive_while_the_main_thread_lets_go)
+// while the main thread may replace or release them. The main thread waits
+// for a check under way, and the check holds no reference of its own: the
+// last release is the main thread's, never the render thread's (which would
+// destroy the old device there while the main thread makes the next one on
+// the same window).
+TEST_F(device_test, the_main_thread_makes_the_last_release_of_what_the_monitor_check_uses)
 {
     player_harness harness(player_harness::with_device);
     tolvik& player = harness.player();
-    gated_direct3d* gated = new gated_direct3d(player.direct3d);
-    player.direct3d.Attach(gated);
-    bool released_in_use = true;
-    gated->gone = &released_in_use;
-    gated->gate = true;
+    slow_monitor_direct3d* slow = new slow_monitor_direct3d(player.direct3d);
+    player.direct3d.Attach(slow);
+    DWORD released_on = 0;
+    slow->released_on = &released_on;
+    IDirect3DDevice9Ptr device = player.device;
 
     bool changed = true;
     std::thread render_thread([&] { changed = player.monitor_changed(); });
-    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(gated->entered, 10000));
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(slow->entered, 10000));
     // As the thread ends: the device and the Direct3D object go.
     player.destroy_device();
+    // The scene's objects on it go with the scene's invalidation.
+    player.scene->invalidate_device_objects();
+    EXPECT_EQ(1u, reference_count(device)) << "the check still holds the device";
+    device = nullptr;
     player.release_direct3d();
-    ::SetEvent(gated->go);
     render_thread.join();
     EXPECT_FALSE(changed);
-    // The check's own reference was the last; it went after the call.
-    EXPECT_FALSE(released_in_use);
+    EXPECT_EQ(::GetCurrentThreadId(), released_on);
 }
 
 TEST_F(device_test, destroying_the_device_tells_only_the_scene)
@@ -361,23 +338,6 @@ TEST_F(device_test, destroying_the_device_tells_only_the_scene)
     scene->invalidate_device_objects();
     EXPECT_EQ(1u, reference_count(device));
 }
-
-// A Direct3D object whose adapters can be made to lie on another monitor
-// than the real one, and which counts the look-ups.
-class movable_monitor : public caps_override {
-public:
-    explicit movable_monitor(IDirect3D9* real) : caps_override(real, 0, 0) {}
-
-    STDMETHODIMP_(HMONITOR) GetAdapterMonitor(UINT adapter) override
-    {
-        ++lookups;
-        const HMONITOR real = caps_override::GetAdapterMonitor(adapter);
-        return elsewhere ? reinterpret_cast<HMONITOR>(reinterpret_cast<UINT_PTR>(real) + 0x100) : real;
-    }
-
-    bool elsewhere = false;
-    int lookups = 0;
-};
 
 // The check is made on every tick but looks the monitors up only when
 // something they depend on changed: a stale "same monitor" after a move, a
@@ -408,22 +368,112 @@ TEST_F(device_test, the_monitor_check_looks_again_after_whatever_can_change_its_
         player.direct3d.Attach(monitors);
 
         EXPECT_FALSE(player.monitor_changed());
-        EXPECT_EQ(1, monitors->lookups);
+        EXPECT_EQ(1, monitors->lookups.load());
         // Nothing moved: the answer stands without a look-up.
-        monitors->elsewhere = true;
+        monitors->where = movable_monitor::on_another_adapter;
         EXPECT_FALSE(player.monitor_changed());
-        EXPECT_EQ(1, monitors->lookups);
+        EXPECT_EQ(1, monitors->lookups.load());
 
         c.make(player);
-        const int before = monitors->lookups;
+        const int before = monitors->lookups.load();
         EXPECT_TRUE(player.monitor_changed());
-        EXPECT_GT(monitors->lookups, before);
+        EXPECT_GT(monitors->lookups.load(), before);
         // While they differ every tick looks again, so the way back is seen too.
-        monitors->elsewhere = false;
+        monitors->where = movable_monitor::as_it_is;
         EXPECT_FALSE(player.monitor_changed());
         // The player's own reference is the only one.
         EXPECT_EQ(1u, reference_count(monitors));
     }
+}
+
+// A new device is asked for when it would go on another adapter than the
+// one the device is on. A window on a monitor that no adapter reports gets
+// adapter 0 again: replacing the device there would change nothing, and
+// would be asked for again on every tick.
+TEST_F(device_test, the_monitor_check_asks_for_a_device_only_where_a_new_one_would_go_elsewhere)
+{
+    const struct {
+        const char* name;
+        movable_monitor::placement where;
+        bool changed;
+    } cases[] = {
+        {"the device's own adapter", movable_monitor::as_it_is, false},
+        {"another adapter's monitor", movable_monitor::on_another_adapter, true},
+        {"a monitor without an adapter", movable_monitor::on_no_adapter, false},
+    };
+    player_harness harness(player_harness::with_device);
+    tolvik& player = harness.player();
+    movable_monitor* monitors = new movable_monitor(player.direct3d);
+    player.direct3d.Attach(monitors);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitors->where = c.where;
+        player.monitor_may_have_changed();
+        EXPECT_EQ(c.changed, player.monitor_changed());
+        // The next tick gives the same answer.
+        EXPECT_EQ(c.changed, player.monitor_changed());
+    }
+}
+
+// A scene whose objects cannot be restored on the next devices made; it
+// keeps each device it failed on.
+class unrestorable_scene : public recording_scene {
+public:
+    using recording_scene::recording_scene;
+    HRESULT restore_device_objects() override
+    {
+        if (failures_left == 0) return recording_scene::restore_device_objects();
+        --failures_left;
+        failed_on = device;
+        return E_OUTOFMEMORY;
+    }
+    int failures_left = 0;
+    IDirect3DDevice9Ptr failed_on;
+};
+
+// A replacement that fails once the new device exists (its states or the
+// scene's objects) drops that device: no device is kept that the presenter
+// never heard of and the scene has nothing on, and since none exists the
+// render thread asks again; the next replacement finishes.
+TEST_F(device_test, a_replacement_that_fails_after_making_the_device_drops_it_and_the_next_one_finishes)
+{
+    player_harness harness(player_harness::with_window);
+    tolvik& player = harness.player();
+    unrestorable_scene* scene = install_recording_scene<unrestorable_scene>(player);
+    player.create_direct3d();
+    player.create_device();
+    test_support::fake_notify notify(player.device);
+    IVMRSurfaceAllocator9Ptr owner(new allocator_presenter(nullptr, player.device));
+    allocator_presenter* presenter = static_cast<allocator_presenter*>(owner.GetInterfacePtr());
+    ASSERT_EQ(S_OK, presenter->AdviseNotify(&notify));
+    player.presenter = presenter;
+
+    scene->failures_left = 1;
+    try {
+        player.reset_device();
+        ADD_FAILURE() << "no error";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(E_OUTOFMEMORY, e.Error());
+    }
+    EXPECT_FALSE(player.has_device());
+    EXPECT_FALSE(scene->device);
+    EXPECT_TRUE(notify.changes.empty());
+    // The player, the scene and its objects let the half-made device go.
+    ASSERT_TRUE(scene->failed_on);
+    EXPECT_EQ(1u, reference_count(scene->failed_on));
+    scene->failed_on = nullptr;
+
+    scene->notices.clear();
+    player.reset_device();
+    ASSERT_TRUE(player.device);
+    EXPECT_EQ((journal{"invalidate", "delete", "create", "restore"}), scene->names());
+    EXPECT_EQ(player.device.GetInterfacePtr(), scene->device.GetInterfacePtr());
+    ASSERT_EQ(1u, notify.changes.size());
+    EXPECT_EQ(player.device.GetInterfacePtr(), notify.changes[0].device);
+
+    player.presenter = nullptr;
+    presenter->on_device_lost();
+    ASSERT_EQ(S_OK, presenter->AdviseNotify(nullptr));
 }
 
 } // namespace

@@ -2,16 +2,20 @@
 
 #include "controls/player_controls.h"
 #include "device_fixture.h"
+#include "fake_allocator_notify.h"
 #include "render/allocator_presenter.h"
 #include "render/frame_geometry.h"
 #include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
+#include "utility/scoped_lock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
 
 using render_test::picture;
 using render_test::read_back_buffer;
@@ -72,11 +76,128 @@ struct splash_mapping {
     }
 };
 
+// A one-pixel checkerboard over ramps that tell each row and column apart.
+std::uint32_t pattern_texel(int x, int y)
+{
+    const std::uint32_t check = ((x ^ y) & 1) != 0 ? 0xC0C0C0 : 0x000000;
+    return check ^ (std::uint32_t(x & 0x3F) << 16) ^ (std::uint32_t(y & 0x3F) << 8) ^ std::uint32_t((x + y) & 0x3F);
+}
+
+// Where a w x h pattern whose first texel is at (left, top) does not show
+// within a `client`-sized area of `p`: empty when it shows everywhere.
+std::string pattern_mismatch(const picture& p, dimensions client, int left, int top, int w, int h)
+{
+    int wrong = 0;
+    std::string first;
+    for (int y = std::max(0, -top); y < std::min(h, client.height - top); ++y) {
+        for (int x = std::max(0, -left); x < std::min(w, client.width - left); ++x) {
+            const std::uint32_t seen = p.rgb(left + x, top + y);
+            if (seen == pattern_texel(x, y)) continue;
+            if (wrong++ == 0)
+                first = testing::PrintToString(x) + "," + testing::PrintToString(y) + ": " +
+                        testing::PrintToString(seen) + " for " + testing::PrintToString(pattern_texel(x, y));
+        }
+    }
+    return wrong == 0 ? std::string() : testing::PrintToString(wrong) + " wrong, first at " + first;
+}
+
 class frame_test : public ::testing::Test {
 protected:
-    frame_test() : harness(player_harness::with_device), player(harness.player()) {}
+    frame_test() : harness(player_harness::with_device), player(harness.player())
+    {
+        player_procedure = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+            player.main_window.get_handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&any_size)));
+    }
+    ~frame_test() override
+    {
+        ::SetWindowLongPtrW(player.main_window.get_handle(), GWLP_WNDPROC,
+                            reinterpret_cast<LONG_PTR>(player_procedure));
+    }
+
+    // The system keeps the window within the sizes the player allows (its
+    // monitor at most); here it takes any size asked, as a window across a
+    // monitor larger than the adapter's display mode would have.
+    static LRESULT CALLBACK any_size(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+    {
+        const LRESULT result = ::CallWindowProcW(player_procedure, window, message, wparam, lparam);
+        if (message == WM_GETMINMAXINFO) {
+            MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lparam);
+            info->ptMinTrackSize = POINT{0, 0};
+            info->ptMaxTrackSize = POINT{16384, 16384};
+        }
+        return result;
+    }
+    static inline WNDPROC player_procedure = nullptr;
+
+    // A frame is laid out in the client area the window has: the window
+    // gets one of `window`, and the player keeps the sizes (kept first, so
+    // that the window's own handler finds nothing to refit).
+    void show_at(dimensions window, dimensions picture)
+    {
+        keep_sizes(window, picture);
+        ASSERT_TRUE(::SetWindowPos(player.main_window.get_handle(), nullptr, 0, 0, window.width, window.height,
+                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+        keep_sizes(window, picture);
+        const dimensions client = client_size();
+        ASSERT_EQ(window.width, client.width);
+        ASSERT_EQ(window.height, client.height);
+    }
+    void keep_sizes(dimensions window, dimensions picture)
+    {
+        utility::scoped_lock hold(player.size_lock);
+        player.window_size = window;
+        player.picture_size = picture;
+    }
+    dimensions client_size()
+    {
+        RECT client = {};
+        EXPECT_TRUE(::GetClientRect(player.main_window.get_handle(), &client));
+        return dimensions{client.right, client.bottom};
+    }
+    // A render target, as the presenter's textures are, holding the pattern.
+    // Written in system memory (the extended device has no managed pool)
+    // and copied to the card.
+    IDirect3DTexture9Ptr patterned_video(int w, int h)
+    {
+        IDirect3DTexture9Ptr written, video;
+        EXPECT_EQ(S_OK,
+                  player.device->CreateTexture(w, h, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &written, nullptr));
+        if (!written) return video;
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(S_OK, written->LockRect(0, &locked, nullptr, 0));
+        for (int y = 0; y < h; ++y) {
+            std::uint32_t* row =
+                reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch);
+            for (int x = 0; x < w; ++x) row[x] = 0xFF000000 | pattern_texel(x, y);
+        }
+        EXPECT_EQ(S_OK, written->UnlockRect(0));
+        EXPECT_EQ(S_OK, player.device->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                                     &video, nullptr));
+        if (video) EXPECT_EQ(S_OK, player.device->UpdateTexture(written, video));
+        return video;
+    }
+    // A texture that stands for the presenter's, holding a frame that was
+    // presented into it, and the presenter that hands it to the frame.
+    void present_video(IDirect3DTexture9* texture)
+    {
+        video_owner = new allocator_presenter(nullptr, player.device);
+        allocator_presenter* presenter = static_cast<allocator_presenter*>(video_owner.GetInterfacePtr());
+        presenter->textures[player.allocator_id] = texture;
+        presenter->presented.insert(player.allocator_id);
+        player.presenter = presenter;
+        player.has_video = true;
+    }
+    void unload_video()
+    {
+        player.has_video = false;
+        player.presenter = nullptr;
+        video_owner = nullptr;
+        player.render();
+    }
+
     player_harness harness;
     tolvik& player;
+    IVMRSurfaceAllocator9Ptr video_owner;
 };
 
 struct layout_case {
@@ -96,8 +217,7 @@ TEST_F(frame_test, with_nothing_loaded_the_splash_fills_the_picture_with_black_a
     };
     for (const layout_case& c : cases) {
         SCOPED_TRACE(c.name);
-        player.window_size = c.window;
-        player.picture_size = c.picture;
+        show_at(c.window, c.picture);
         debug_capture capture;
         player.render();
         // No frame failed. The first frame builds the caption: on the player's
@@ -143,8 +263,7 @@ TEST_F(frame_test, with_nothing_loaded_the_splash_fills_the_picture_with_black_a
 
 TEST_F(frame_test, after_a_device_reset_frames_are_drawn_again_with_the_splash)
 {
-    player.window_size = {640, 480};
-    player.picture_size = {640, 480};
+    show_at({640, 480}, {640, 480});
     player.render();
     IDirect3DDevice9* old_device = player.device.GetInterfacePtr();
     player.reset_device();
@@ -166,8 +285,7 @@ TEST_F(frame_test, after_a_device_reset_frames_are_drawn_again_with_the_splash)
 
 TEST_F(frame_test, a_picture_of_800_by_450_in_1024_by_768_leaves_112_and_159_pixel_margins)
 {
-    player.window_size = {1024, 768};
-    player.picture_size = {800, 450};
+    show_at({1024, 768}, {800, 450});
     // Whatever the buffer held before, the bars are black.
     IDirect3DSurface9Ptr back_buffer;
     ASSERT_EQ(S_OK, player.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
@@ -218,40 +336,72 @@ TEST_F(frame_test, a_video_texture_takes_the_splash_images_place_until_it_goes)
     EXPECT_EQ(1u, render_test::reference_count(video));
 }
 
+// The presenter's texture for a stream holds undefined video memory until a
+// frame is presented into it: a list that ended reloads its first entry
+// stopped, and a device change while paused initialises the stream again.
+// Until a frame has come the splash shows.
+TEST_F(frame_test, a_video_texture_is_shown_only_once_a_frame_was_presented_into_it)
+{
+    const std::uint32_t green = 0x00C800;  // what the new texture happens to hold
+    const std::uint32_t blue = 0x2040C0;   // the frame
+    test_support::fake_notify notify(player.device);
+    IVMRSurfaceAllocator9Ptr owner(new allocator_presenter(nullptr, player.device));
+    allocator_presenter* presenter = static_cast<allocator_presenter*>(owner.GetInterfacePtr());
+    ASSERT_EQ(S_OK, presenter->AdviseNotify(&notify));
+    player.presenter = presenter;
+    player.has_video = true;
+    auto initialise_stream = [&] {
+        VMR9AllocationInfo info = {};
+        info.dwFlags = VMR9AllocFlag_OffscreenSurface;
+        info.dwWidth = 640;
+        info.dwHeight = 480;
+        info.Format = D3DFMT_X8R8G8B8;
+        info.Pool = D3DPOOL_DEFAULT;
+        DWORD count = 1;
+        ASSERT_EQ(S_OK, presenter->InitializeDevice(player.allocator_id, &info, &count));
+        IDirect3DSurface9Ptr level;
+        ASSERT_EQ(S_OK, presenter->get_texture(player.allocator_id)->GetSurfaceLevel(0, &level));
+        ASSERT_EQ(S_OK, player.device->ColorFill(level, nullptr, 0xFF000000 | green));
+    };
+    auto shown = [&] {
+        player.render();
+        return read_back_buffer(player.device).rgb(320, 240);
+    };
+
+    initialise_stream();
+    EXPECT_EQ(white, shown());
+
+    IDirect3DSurface9Ptr frame;
+    ASSERT_EQ(S_OK, player.device->CreateOffscreenPlainSurface(640, 480, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &frame,
+                                                               nullptr));
+    ASSERT_EQ(S_OK, player.device->ColorFill(frame, nullptr, 0xFF000000 | blue));
+    VMR9PresentationInfo presented = {};
+    presented.lpSurf = frame;
+    presented.szAspectRatio = {640, 480};
+    ASSERT_EQ(S_OK, presenter->PresentImage(player.allocator_id, &presented));
+    EXPECT_EQ(blue, shown());
+
+    initialise_stream();
+    EXPECT_EQ(white, shown());
+    ASSERT_EQ(S_OK, presenter->PresentImage(player.allocator_id, &presented));
+    EXPECT_EQ(blue, shown());
+
+    player.has_video = false;
+    player.presenter = nullptr;
+    presenter->on_device_lost();
+    ASSERT_EQ(S_OK, presenter->AdviseNotify(nullptr));
+}
+
 // A frame the size of the window, shown at 100 %: every window pixel is the
 // video pixel under it, unfiltered, also when the margins are odd.
 TEST_F(frame_test, at_100_percent_every_video_pixel_reaches_one_window_pixel_as_it_is)
 {
     const int w = 320;
     const int h = 240;
-    // A one-pixel checkerboard over ramps that tell each row and column apart.
-    auto texel = [](int x, int y) -> std::uint32_t {
-        const std::uint32_t check = ((x ^ y) & 1) != 0 ? 0xC0C0C0 : 0x000000;
-        return check ^ (std::uint32_t(x & 0x3F) << 16) ^ (std::uint32_t(y & 0x3F) << 8) ^ std::uint32_t((x + y) & 0x3F);
-    };
-    // Written in system memory (the extended device has no managed pool) and
-    // copied to the card.
-    IDirect3DTexture9Ptr written;
-    ASSERT_EQ(S_OK, player.device->CreateTexture(w, h, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &written, nullptr));
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(S_OK, written->LockRect(0, &locked, nullptr, 0));
-    for (int y = 0; y < h; ++y) {
-        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch);
-        for (int x = 0; x < w; ++x) row[x] = 0xFF000000 | texel(x, y);
-    }
-    ASSERT_EQ(S_OK, written->UnlockRect(0));
-    // A render target, as the presenter's textures are.
-    IDirect3DTexture9Ptr video;
-    ASSERT_EQ(S_OK, player.device->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
-                                                 &video, nullptr));
-    ASSERT_EQ(S_OK, player.device->UpdateTexture(written, video));
-
     // The frame reaches the scene through a presenter, as a played one does.
-    IVMRSurfaceAllocator9Ptr owner(new allocator_presenter(nullptr, player.device));
-    allocator_presenter* presenter = static_cast<allocator_presenter*>(owner.GetInterfacePtr());
-    presenter->textures[player.allocator_id] = video;
-    player.presenter = presenter;
-    player.has_video = true;
+    IDirect3DTexture9Ptr video = patterned_video(w, h);
+    ASSERT_TRUE(video);
+    present_video(video);
 
     const struct {
         const char* name;
@@ -265,23 +415,11 @@ TEST_F(frame_test, at_100_percent_every_video_pixel_reaches_one_window_pixel_as_
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        player.window_size = c.window;
-        player.picture_size = {w, h};
+        show_at(c.window, {w, h});
         debug_capture capture;
         player.render();
         const picture p = read_back_buffer(player.device);
-        int wrong = 0;
-        std::string first;
-        for (int y = std::max(0, -c.top); y < std::min(h, c.window.height - c.top); ++y) {
-            for (int x = std::max(0, -c.left); x < std::min(w, c.window.width - c.left); ++x) {
-                const std::uint32_t seen = p.rgb(c.left + x, c.top + y);
-                if (seen == texel(x, y)) continue;
-                if (wrong++ == 0)
-                    first = testing::PrintToString(x) + "," + testing::PrintToString(y) + ": " +
-                            testing::PrintToString(seen) + " for " + testing::PrintToString(texel(x, y));
-            }
-        }
-        EXPECT_EQ(0, wrong) << "first at " << first;
+        EXPECT_EQ("", pattern_mismatch(p, c.window, c.left, c.top, w, h));
         // The margins stay black, right up to the picture.
         if (c.left > 0) {
             EXPECT_EQ(black, p.rgb(c.left - 1, c.top + h / 2));
@@ -290,9 +428,48 @@ TEST_F(frame_test, at_100_percent_every_video_pixel_reaches_one_window_pixel_as_
             EXPECT_EQ(black, p.rgb(c.left + w / 2, c.top + h));
         }
     }
-    player.has_video = false;
-    player.presenter = nullptr;
+    unload_video();
+}
+
+// At 100 % of a video of odd size the player keeps the odd window size and
+// asks the system for the even one below it. The frame is the client area
+// the window has, one texel to a pixel (the odd texel column and row fall
+// outside, left and above), and nothing is drawn beyond it: Present shows
+// that region on the client area, and a region one pixel larger would be
+// squeezed onto it.
+TEST_F(frame_test, at_100_percent_of_an_odd_size_the_frame_is_the_client_area_the_window_has)
+{
+    const int w = 427;
+    const int h = 241;
+    IDirect3DTexture9Ptr video = patterned_video(w, h);
+    ASSERT_TRUE(video);
+    present_video(video);
+    player.set_video_size(w, h);
+    harness.pump(std::chrono::milliseconds(50));
+    {
+        utility::scoped_lock hold(player.size_lock);
+        ASSERT_EQ(w, player.window_size.width);
+        ASSERT_EQ(h, player.window_size.height);
+        ASSERT_EQ(w, player.picture_size.width);
+        ASSERT_EQ(h, player.picture_size.height);
+    }
+    const dimensions client = client_size();
+    ASSERT_EQ(w - 1, client.width);
+    ASSERT_EQ(h - 1, client.height);
+
+    IDirect3DSurface9Ptr back_buffer;
+    ASSERT_EQ(S_OK, player.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+    player.render();  // the caption's first build traces its fallback
+    const std::uint32_t marker = 0x123456;
+    ASSERT_EQ(S_OK, player.device->ColorFill(back_buffer, nullptr, 0xFF000000 | marker));
+    debug_capture capture;
     player.render();
+    EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+    const picture p = read_back_buffer(player.device);
+    EXPECT_EQ("", pattern_mismatch(p, client, -1, -1, w, h));
+    for (int y = 0; y < client.height; y += 10) EXPECT_EQ(marker, p.rgb(client.width, y)) << y;
+    for (int x = 0; x < client.width; x += 10) EXPECT_EQ(marker, p.rgb(x, client.height)) << x;
+    unload_video();
 }
 
 // With nothing loaded the splash is drawn once at the picture's size and
@@ -307,8 +484,7 @@ TEST_F(frame_test, the_splash_copied_each_frame_is_the_splash_the_quad_draws)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        player.window_size = c.window;
-        player.picture_size = c.picture;
+        show_at(c.window, c.picture);
         player.render();
         ASSERT_TRUE(player.scene->splash_picture) << "the frame drew the splash itself";
         const picture copied = read_back_buffer(player.device);
@@ -345,13 +521,8 @@ TEST_F(frame_test, the_bands_are_drawn_over_a_picture_shown_at_its_own_size)
     ASSERT_EQ(S_OK, video->GetSurfaceLevel(0, &level));
     ASSERT_EQ(S_OK, player.device->ColorFill(level, nullptr, 0xFF000000 | green));
     level = nullptr;
-    IVMRSurfaceAllocator9Ptr owner(new allocator_presenter(nullptr, player.device));
-    allocator_presenter* presenter = static_cast<allocator_presenter*>(owner.GetInterfacePtr());
-    presenter->textures[player.allocator_id] = video;
-    player.presenter = presenter;
-    player.has_video = true;
-    player.window_size = {640, 480};
-    player.picture_size = {640, 480};
+    present_video(video);
+    show_at({640, 480}, {640, 480});
 
     // The pointer on the bottom band: ten frames bring the bands in.
     player.scene->set_mouse_position(300, 470);
@@ -368,9 +539,7 @@ TEST_F(frame_test, the_bands_are_drawn_over_a_picture_shown_at_its_own_size)
     EXPECT_EQ(green, hidden.rgb(300, 460));
     EXPECT_EQ(green, hidden.rgb(30, 8));
 
-    player.has_video = false;
-    player.presenter = nullptr;
-    player.render();
+    unload_video();
 }
 
 // A window without area (minimised, or sized to nothing) draws and presents
@@ -392,8 +561,7 @@ TEST_F(frame_test, a_window_without_area_draws_nothing_until_it_has_one)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        player.window_size = c.window;
-        player.picture_size = {640, 480};
+        show_at(c.window, {640, 480});
         if (c.minimise) {
             ::ShowWindow(window, SW_MINIMIZE);
             ASSERT_TRUE(::IsIconic(window));
@@ -407,7 +575,7 @@ TEST_F(frame_test, a_window_without_area_draws_nothing_until_it_has_one)
         EXPECT_EQ(marker, p.rgb(320, 240));
 
         if (c.minimise) ::ShowWindow(window, SW_RESTORE);
-        player.window_size = {640, 480};
+        show_at({640, 480}, {640, 480});
         player.render();
         EXPECT_EQ(white, read_back_buffer(player.device).rgb(5, 5));
     }
@@ -423,14 +591,33 @@ TEST_F(frame_test, with_nothing_loaded_the_controls_show_silence_and_no_position
     EXPECT_EQ(-1.0f, player.playback_percent());
 }
 
-// A loaded medium whose graph lacks what the read-outs need.
-TEST_F(frame_test, a_failed_read_out_is_traced_and_the_frame_skipped)
+// After a load that raised the player is stopped (or, on a failed playlist
+// move, still playing or paused) without the graph's interfaces: its frames
+// are drawn and presented, with silence and no position.
+TEST_F(frame_test, a_loaded_state_without_the_graphs_interfaces_draws_its_frames)
 {
-    debug_capture capture;
-    player.state = player_state::stopped;
-    player.render();  // no basic_audio
-    player.state = player_state::unloaded;
-    EXPECT_EQ((std::vector<std::string>{"void __cdecl tolvik::render(void) 80004003"}), capture.lines());
+    ASSERT_FALSE(player.basic_audio);
+    ASSERT_FALSE(player.media_seeking);
+    player.render();  // the caption's first build traces its fallback
+    IDirect3DSurface9Ptr back_buffer;
+    ASSERT_EQ(S_OK, player.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+    const player_state states[] = {player_state::stopped, player_state::paused, player_state::playing};
+    for (player_state state : states) {
+        SCOPED_TRACE(static_cast<int>(state));
+        ASSERT_EQ(S_OK, player.device->ColorFill(back_buffer, nullptr, 0xFF123456));
+        player.scene->controls->volume_level = 0.7f;
+        player.scene->controls->position_percent = 42.0f;
+        debug_capture capture;
+        player.state = state;
+        player.render();
+        const float percent = player.playback_percent();
+        player.state = player_state::unloaded;
+        EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+        EXPECT_EQ(white, read_back_buffer(player.device).rgb(5, 5));
+        EXPECT_EQ(0.0f, player.scene->controls->volume_level);
+        EXPECT_EQ(-1.0f, player.scene->controls->position_percent);
+        EXPECT_EQ(-1.0f, percent);
+    }
 }
 
 TEST_F(frame_test, a_graph_that_cannot_tell_its_duration_gives_no_position)
@@ -443,18 +630,6 @@ TEST_F(frame_test, a_graph_that_cannot_tell_its_duration_gives_no_position)
     player.state = player_state::unloaded;
     player.media_seeking = nullptr;
     EXPECT_EQ(-1.0f, percent);
-}
-
-TEST_F(frame_test, playback_percent_needs_the_seeking_interface_when_loaded)
-{
-    player.state = player_state::paused;
-    try {
-        player.playback_percent();
-        ADD_FAILURE() << "no error";
-    } catch (const _com_error& e) {
-        EXPECT_EQ(E_POINTER, e.Error());
-    }
-    player.state = player_state::unloaded;
 }
 
 TEST_F(frame_test, without_a_device_nothing_is_drawn_and_the_failure_traced)

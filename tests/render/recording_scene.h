@@ -51,12 +51,13 @@ public:
     std::vector<scene_notice> notices;
 };
 
-// Puts a recording scene in the player's place, attached to its window as
-// start-up attaches the scene.
-inline recording_scene* install_recording_scene(tolvik& player)
+// Puts a recording scene (or one derived from it) in the player's place,
+// attached to its window as start-up attaches the scene.
+template <class scene_type = recording_scene>
+scene_type* install_recording_scene(tolvik& player)
 {
     if (player.scene) player.main_window.handlers.erase(player.scene.get());
-    recording_scene* scene = new recording_scene(&player, &player.main_window);
+    scene_type* scene = new scene_type(&player, &player.main_window);
     player.scene.reset(scene);
     player.main_window.attach(scene);
     return scene;

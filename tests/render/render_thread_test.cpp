@@ -1,6 +1,7 @@
 #include "player/tolvik.h"
 
 #include "caps_override.h"
+#include "monitor_override.h"
 #include "recording_scene.h"
 #include "render/private_messages.h"
 #include "support/debug_capture.h"
@@ -19,6 +20,7 @@
 #include <vector>
 
 using render_test::install_recording_scene;
+using render_test::movable_monitor;
 using render_test::recording_scene;
 using test_support::debug_capture;
 using test_support::player_harness;
@@ -285,6 +287,39 @@ TEST_F(render_thread_test, frames_that_come_while_the_main_thread_is_busy_ask_fo
     ::Sleep(50);
     waiting = take_waiting_messages();
     EXPECT_EQ(one_pair, waiting);
+    player.stop_render_thread();
+    close_handles_left();
+}
+
+// The window moves to another adapter's monitor while the main thread takes
+// no messages (as when it waits for the player's lock during a load): one
+// replacement is asked for, not one a tick, and once it has run nothing
+// more is asked for until the next change.
+TEST_F(render_thread_test, a_monitor_change_asks_for_one_replacement_however_long_it_waits)
+{
+    start_render_thread(25);
+    ASSERT_TRUE(wait_for_device());
+    movable_monitor* monitors = new movable_monitor(player.direct3d);
+    {
+        utility::scoped_lock hold(player.device_lock);
+        player.direct3d.Attach(monitors);
+    }
+    pump(std::chrono::milliseconds(100));
+    monitors->where = movable_monitor::on_another_adapter;
+    player.monitor_may_have_changed();
+    ::Sleep(500);
+    const std::vector<UINT> waiting = take_waiting_messages();
+    EXPECT_EQ(1, std::count(waiting.begin(), waiting.end(), msg_reset_device));
+    ASSERT_GT(monitors->lookups.load(), 0);
+
+    // The one taken is handled: the new device is on the window's adapter.
+    monitors->where = movable_monitor::as_it_is;
+    player.reset_device();
+    player.render();
+    const size_t from = observed.arrivals.size();
+    pump(std::chrono::milliseconds(500));
+    EXPECT_GT(count(msg_render, from), 3);
+    EXPECT_EQ(0, count(msg_reset_device, from));
     player.stop_render_thread();
     close_handles_left();
 }
