@@ -3,7 +3,8 @@
 # the window as ffmpeg decodes it, within the codec's and the colour
 # conversion's rounding (PSNR of the window's screenshot against ffmpeg's
 # frame). At 200 % and 50 % the figures against ffmpeg's bilinear scaling
-# of the frame are logged.
+# of the frame are logged. At 16:9, a window of odd width, the picture is the
+# frame widened as drawn, one pixel to a pixel of the window.
 . "$(dirname "$0")/driver.sh"
 e2e_begin picture
 
@@ -78,6 +79,22 @@ e2e_log "200 %: $(psnr "$shot" "$e2e_dir/decoded_1280x960.png") dB against ffmpe
 e2e_key alt+1
 shot=$(shot_at 320 240 picture_50)
 e2e_log "50 %: $(psnr "$shot" "$e2e_dir/decoded_320x240.png") dB against ffmpeg's bilinear scaling"
+
+# At 16:9 the window is 853.33 pixels wide: the player keeps 853 x 480 and
+# asks the system for 852 x 480. The window shows the frame as drawn at 853
+# pixels, its first column left out, rather than 853 columns squeezed onto
+# 852. (Clips made as the still's is, of 853 x 480, 640 x 481 or 640 x 482,
+# report their completion as soon as they run under Wine: a clip of odd
+# size at 100 % cannot be shown here.)
+convert "$e2e_dir/decoded.png" -filter Triangle -resize '853x480!' -crop 852x480+1+0 +repage \
+  "$e2e_dir/decoded_16_9.png"
+e2e_key alt+2
+e2e_key shift+4
+shot=$(shot_at 852 480 picture_16_9)
+db=$(psnr "$shot" "$e2e_dir/decoded_16_9.png")
+e2e_log "16:9: $db dB against the frame widened to 853 pixels, less its first column"
+awk -v d="$db" 'BEGIN { exit !(d == "inf" || d + 0 >= 40) }' ||
+  e2e_fail "at 16:9 the picture is $db dB from the frame widened to 853 pixels, under 40"
 
 e2e_close
 e2e_log "picture: ok"

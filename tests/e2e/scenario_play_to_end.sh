@@ -24,6 +24,13 @@ e2e_wait_trace "current state: playing" 5 "$at"
 e2e_wait_trace "new state: stopped" 10 "$at"
 e2e_wait_trace "unsigned __int64 __cdecl tolvik::do_load(void)" 10 "$at"
 e2e_wait_window "short_a.avi" 5 >/dev/null
+# Reloaded and stopped, the entry has presented no frame: the splash shows
+# (white left of its name), not what the new video texture happens to hold.
+sleep 0.5
+shot=$(e2e_screenshot stopped_after_the_end)
+e2e_geometry
+e2e_pixel_near "$shot" $((e2e_w / 10)) $((e2e_h / 2)) 255 255 255 ||
+  e2e_fail "stopped after the end, the window shows $(e2e_pixel "$shot" $((e2e_w / 10)) $((e2e_h / 2))), not the splash"
 
 for mode in "t:Repeat Track" "a:Repeat All"; do
   e2e_key shift+F10
