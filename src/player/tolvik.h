@@ -186,7 +186,8 @@ public:
     shuffle_order shuffle;
 
     // Guards replacing `device` and `direct3d` (main thread) against the
-    // render thread taking its own references to them; held for nothing else.
+    // render thread's monitor check, which uses them under it (and the
+    // render thread's look at whether a device exists); held for nothing else.
     utility::critical_section device_lock;
     // Counts what monitor_changed's answer depends on changing; a "same
     // monitor" answer is kept (render thread) with the count it was found

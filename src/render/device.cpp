@@ -57,8 +57,8 @@ typedef HRESULT(WINAPI* create_ex_function)(UINT, IDirect3D9Ex**);
     return window == nullptr || ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId();
 }
 
-// Puts `next` in the member's place under the lock the render thread takes
-// its own references under; the old object is released after the lock.
+// Puts `next` in the member's place under the lock the render thread's
+// monitor check holds; the old object is released after the lock.
 template <class pointer>
 void replace_held(utility::critical_section& lock, pointer& member, pointer next)
 {
