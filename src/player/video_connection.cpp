@@ -24,7 +24,9 @@ void write_type(std::ostream& out, const AM_MEDIA_TYPE& type)
         return;
     }
     const DWORD c = header->biCompression;
-    if (c == BI_RGB || c == BI_BITFIELDS)
+    if (type.subtype == MEDIASUBTYPE_ARGB32)
+        out << "ARGB32";
+    else if (c == BI_RGB || c == BI_BITFIELDS)
         out << "RGB" << std::dec << header->biBitCount;
     else
         out << static_cast<char>(c & 0xFF) << static_cast<char>((c >> 8) & 0xFF) << static_cast<char>((c >> 16) & 0xFF)
