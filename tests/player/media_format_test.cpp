@@ -62,6 +62,9 @@ TEST(media_format, video_size_by_format)
         {"MPEGVideo", video_info(FORMAT_MPEGVideo, 352, 288, 400000), {352, 288}},
         {"VideoInfo2 16:9", video_info2(FORMAT_VideoInfo2, 720, 576, 16, 9, 400000), {1024, 576}},
         {"MPEG2Video 4:3", video_info2(FORMAT_MPEG2Video, 720, 480, 4, 3, 333667), {640, 480}},
+        // 720 x 480 of 32:27 pixels, as DVDs and broadcasts have it.
+        {"VideoInfo2 16:9 NTSC", video_info2(FORMAT_VideoInfo2, 720, 480, 16, 9, 333667), {853, 480}},
+        {"MPEG2Video 16:9 NTSC", video_info2(FORMAT_MPEG2Video, 720, 480, 16, 9, 333667), {853, 480}},
         {"aspect height 0", video_info2(FORMAT_VideoInfo2, 720, 576, 16, 0, 400000), {0, 0}},
         {"other format", format_block(MEDIATYPE_Video, FORMAT_WaveFormatEx, 64), {0, 0}},
         {"block too short", format_block(MEDIATYPE_Video, FORMAT_VideoInfo, 55), {0, 0}},
