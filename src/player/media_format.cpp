@@ -84,7 +84,7 @@ row_layout sample_row_layout(const AM_MEDIA_TYPE& type)
     // Bottom-up (positive) and top-down (negative) frames have the same rows.
     const std::uint64_t height = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(header.biHeight)));
     std::uint64_t described = 0;
-    if (header.biCompression == BI_RGB || header.biCompression == BI_BITFIELDS)
+    if (header.biCompression == static_cast<DWORD>(BI_RGB) || header.biCompression == static_cast<DWORD>(BI_BITFIELDS))
         described = (width * header.biBitCount + 31) / 32 * 4 * height;
     else if (is_known_yuv(header.biCompression))
         described = width * height * header.biBitCount / 8;

@@ -26,7 +26,7 @@ void write_type(std::ostream& out, const AM_MEDIA_TYPE& type)
     const DWORD c = header->biCompression;
     if (type.subtype == MEDIASUBTYPE_ARGB32)
         out << "ARGB32";
-    else if (c == BI_RGB || c == BI_BITFIELDS)
+    else if (c == static_cast<DWORD>(BI_RGB) || c == static_cast<DWORD>(BI_BITFIELDS))
         out << "RGB" << std::dec << header->biBitCount;
     else
         out << static_cast<char>(c & 0xFF) << static_cast<char>((c >> 8) & 0xFF) << static_cast<char>((c >> 16) & 0xFF)

@@ -1,3 +1,4 @@
+#include "player/media_format.h"
 #include "player/tolvik.h"
 #include "render/allocator_presenter.h"
 #include "utility/scoped_lock.h"
@@ -21,6 +22,27 @@ bool next_frame(test_support::player_harness& harness, HANDLE frame_event)
     return false;
 }
 
+// The subtype of the renderer's connected input.
+GUID connected_subtype(IBaseFilter* renderer)
+{
+    IEnumPinsPtr pins;
+    EXPECT_EQ(S_OK, renderer->EnumPins(&pins));
+    IPinPtr pin;
+    while (pins && pins->Next(1, &pin, nullptr) == S_OK) {
+        AM_MEDIA_TYPE type = {};
+        if (SUCCEEDED(pin->ConnectionMediaType(&type))) {
+            const GUID subtype = type.subtype;
+            free_media_type_contents(type);
+            return subtype;
+        }
+        pin = nullptr;
+    }
+    return GUID_NULL;
+}
+
+const GUID yv12 = {MAKEFOURCC('Y', 'V', '1', '2'), 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+const GUID yuy2 = {MAKEFOURCC('Y', 'U', 'Y', '2'), 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
 int channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 // Wide margins: the YUV paths keep the video range, the RGB ones expand it.
 bool is_red(std::uint32_t rgb) { return channel(rgb, 16) > channel(rgb, 8) + 80 && channel(rgb, 16) > channel(rgb, 0) + 80; }
@@ -31,17 +53,20 @@ bool is_blue(std::uint32_t rgb) { return channel(rgb, 0) > channel(rgb, 16) + 80
 // the frame copied into the presenter's texture has the halves where they
 // are, in their colours, from the top rows to the bottom ones. Padded rows
 // read as packed shear the halves and turn them green; at 644 wide the
-// platform's own copy faults.
+// platform's own copy faults. A width the decoder does not pad keeps the
+// cheapest connection the graph made, YV12.
 TEST(odd_width_picture, the_decoded_frame_arrives_with_its_rows_in_place)
 {
     struct {
         const wchar_t* clip;
         dimensions size;
+        GUID connection;
     } cases[] = {
-        {L"halves_854x480.webm", {854, 480}},  // VP9
-        {L"halves_853x480.webm", {853, 480}},  // VP9
-        {L"halves_641x361.mp4", {641, 361}},   // H.264 4:4:4, the only H.264 profile with odd sizes
-        {L"halves_644x480.mp4", {644, 480}},   // H.264 4:2:0
+        {L"halves_640x480.webm", {640, 480}, yv12},
+        {L"halves_854x480.webm", {854, 480}, yuy2},                  // VP9
+        {L"halves_853x480.webm", {853, 480}, MEDIASUBTYPE_ARGB32},   // VP9
+        {L"halves_641x361.mp4", {641, 361}, MEDIASUBTYPE_ARGB32},    // H.264 4:4:4, the only H.264 profile with odd sizes
+        {L"halves_644x480.mp4", {644, 480}, yuy2},                   // H.264 4:2:0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.clip, c.clip + wcslen(c.clip)));
@@ -50,6 +75,7 @@ TEST(odd_width_picture, the_decoded_frame_arrives_with_its_rows_in_place)
         p.render_event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         ASSERT_TRUE(harness.load(test_support::media_path(c.clip)));
         EXPECT_EQ(c.size, p.video_size);
+        EXPECT_TRUE(c.connection == connected_subtype(p.vmr));
         p.send_event(player_event::play);
         ASSERT_TRUE(next_frame(harness, p.render_event));
         ASSERT_TRUE(next_frame(harness, p.render_event));
