@@ -19,13 +19,6 @@ bool is_video_info2(const GUID& format) { return format == FORMAT_VideoInfo2 || 
 
 const size_t frame_time_offset = 40;  // AvgTimePerFrame in both header kinds
 
-bool read_bitmap_header(const AM_MEDIA_TYPE& type, BITMAPINFOHEADER& header)
-{
-    if (type.formattype == FORMAT_VideoInfo) return read_at(type, offsetof(VIDEOINFOHEADER, bmiHeader), header);
-    if (type.formattype == FORMAT_VideoInfo2) return read_at(type, offsetof(VIDEOINFOHEADER2, bmiHeader), header);
-    return false;
-}
-
 // The YUV layouts whose rows are biWidth x biBitCount / 8 bytes each.
 bool is_known_yuv(DWORD compression)
 {
@@ -73,6 +66,13 @@ std::int32_t render_rate_for_frame_time(std::int64_t frame_time)
     // Bounded as unsigned, so a negative rate counts as very fast.
     const std::uint32_t bounded = std::max(std::min(static_cast<std::uint32_t>(f), 60u), 25u);
     return static_cast<std::int32_t>(bounded);
+}
+
+bool read_bitmap_header(const AM_MEDIA_TYPE& type, BITMAPINFOHEADER& header)
+{
+    if (type.formattype == FORMAT_VideoInfo) return read_at(type, offsetof(VIDEOINFOHEADER, bmiHeader), header);
+    if (type.formattype == FORMAT_VideoInfo2) return read_at(type, offsetof(VIDEOINFOHEADER2, bmiHeader), header);
+    return false;
 }
 
 row_layout sample_row_layout(const AM_MEDIA_TYPE& type)

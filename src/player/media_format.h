@@ -34,6 +34,10 @@ struct media_type_deleter {
 };
 using media_type_ptr = std::unique_ptr<AM_MEDIA_TYPE, media_type_deleter>;
 
+// The bitmap header of a VIDEOINFOHEADER or VIDEOINFOHEADER2 block; false for
+// other formats and for a block too short.
+bool read_bitmap_header(const AM_MEDIA_TYPE& type, BITMAPINFOHEADER& header);
+
 // How an uncompressed video type's samples lay out their rows, judged by its
 // sample size (biSizeImage) against the frame with rows as the type describes
 // them: DIB rows padded to 4 bytes for RGB, rows of biWidth x biBitCount / 8

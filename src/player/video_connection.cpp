@@ -14,24 +14,20 @@ namespace {
 // "YV12 854 x 480", "RGB32 641 x 361": how a type is named in the trace.
 void write_type(std::ostream& out, const AM_MEDIA_TYPE& type)
 {
-    const BITMAPINFOHEADER* header = nullptr;
-    if (type.formattype == FORMAT_VideoInfo && type.cbFormat >= sizeof(VIDEOINFOHEADER))
-        header = &reinterpret_cast<const VIDEOINFOHEADER*>(type.pbFormat)->bmiHeader;
-    else if (type.formattype == FORMAT_VideoInfo2 && type.cbFormat >= sizeof(VIDEOINFOHEADER2))
-        header = &reinterpret_cast<const VIDEOINFOHEADER2*>(type.pbFormat)->bmiHeader;
-    if (header == nullptr) {
+    BITMAPINFOHEADER header = {};
+    if (!read_bitmap_header(type, header)) {
         out << "video";
         return;
     }
-    const DWORD c = header->biCompression;
+    const DWORD c = header.biCompression;
     if (type.subtype == MEDIASUBTYPE_ARGB32)
         out << "ARGB32";
     else if (c == static_cast<DWORD>(BI_RGB) || c == static_cast<DWORD>(BI_BITFIELDS))
-        out << "RGB" << std::dec << header->biBitCount;
+        out << "RGB" << std::dec << header.biBitCount;
     else
         out << static_cast<char>(c & 0xFF) << static_cast<char>((c >> 8) & 0xFF) << static_cast<char>((c >> 16) & 0xFF)
             << static_cast<char>((c >> 24) & 0xFF);
-    out << ' ' << std::dec << header->biWidth << " x " << header->biHeight;
+    out << ' ' << std::dec << header.biWidth << " x " << header.biHeight;
 }
 
 // The renderer's connected input and the output pin it is connected to.
