@@ -3,6 +3,7 @@
 #include "controls/player_controls.h"
 #include "player/media_format.h"
 #include "player/render_file_result.h"
+#include "player/video_connection.h"
 #include "render/player_scene.h"
 #include "shell/command_line.h"
 #include "utility/call_within.h"
@@ -188,6 +189,7 @@ void tolvik::build_graph()
     const HRESULT rendered = returned.value_or(VFW_E_TIMEOUT);
     load_failed = FAILED(rendered);
     if (trace_render_file_result(utility::dout, rendered)) utility::com_check(rendered);
+    connect_video_with_packed_rows(graph, vmr);
 
     IUnknownPtr graph_unknown;
     utility::com_check(graph->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&graph_unknown)));

@@ -1,6 +1,7 @@
 #include "player/media_format.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,14 @@ bool is_video_info(const GUID& format) { return format == FORMAT_VideoInfo || fo
 bool is_video_info2(const GUID& format) { return format == FORMAT_VideoInfo2 || format == FORMAT_MPEG2Video; }
 
 const size_t frame_time_offset = 40;  // AvgTimePerFrame in both header kinds
+
+// The YUV layouts whose rows are biWidth x biBitCount / 8 bytes each.
+bool is_known_yuv(DWORD compression)
+{
+    for (const char* name : {"YV12", "I420", "IYUV", "NV12", "YUY2", "UYVY", "YVYU", "AYUV"})
+        if (compression == static_cast<DWORD>(MAKEFOURCC(name[0], name[1], name[2], name[3]))) return true;
+    return false;
+}
 
 } // namespace
 
@@ -59,6 +68,31 @@ std::int32_t render_rate_for_frame_time(std::int64_t frame_time)
     return static_cast<std::int32_t>(bounded);
 }
 
+bool read_bitmap_header(const AM_MEDIA_TYPE& type, BITMAPINFOHEADER& header)
+{
+    if (type.formattype == FORMAT_VideoInfo) return read_at(type, offsetof(VIDEOINFOHEADER, bmiHeader), header);
+    if (type.formattype == FORMAT_VideoInfo2) return read_at(type, offsetof(VIDEOINFOHEADER2, bmiHeader), header);
+    return false;
+}
+
+row_layout sample_row_layout(const AM_MEDIA_TYPE& type)
+{
+    BITMAPINFOHEADER header = {};
+    if (!read_bitmap_header(type, header)) return row_layout::unknown;
+    if (header.biWidth <= 0 || header.biHeight == 0 || header.biSizeImage == 0) return row_layout::unknown;
+    const std::uint64_t width = static_cast<std::uint64_t>(header.biWidth);
+    // Bottom-up (positive) and top-down (negative) frames have the same rows.
+    const std::uint64_t height = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(header.biHeight)));
+    std::uint64_t described = 0;
+    if (header.biCompression == static_cast<DWORD>(BI_RGB) || header.biCompression == static_cast<DWORD>(BI_BITFIELDS))
+        described = (width * header.biBitCount + 31) / 32 * 4 * height;
+    else if (is_known_yuv(header.biCompression))
+        described = width * height * header.biBitCount / 8;
+    else
+        return row_layout::unknown;
+    return header.biSizeImage > described ? row_layout::padded : row_layout::as_described;
+}
+
 void free_media_type_contents(AM_MEDIA_TYPE& type)
 {
     if (type.cbFormat != 0 || type.pbFormat != nullptr) ::CoTaskMemFree(type.pbFormat);
@@ -68,4 +102,11 @@ void free_media_type_contents(AM_MEDIA_TYPE& type)
         type.pUnk->Release();
         type.pUnk = nullptr;
     }
+}
+
+void media_type_deleter::operator()(AM_MEDIA_TYPE* type) const
+{
+    if (type == nullptr) return;
+    free_media_type_contents(*type);
+    ::CoTaskMemFree(type);
 }

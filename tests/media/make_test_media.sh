@@ -28,6 +28,15 @@ done
 # A 16:9 picture letterboxed into 640 x 480: black bars of 60 rows above and below.
 ff -f lavfi -i "color=c=0x20c040:s=640x360:r=25:d=20,pad=640:480:0:60:black" \
    -c:v mjpeg -q:v 3 -pix_fmt yuvj420p letterboxed_640x480.avi
+# Widths at which the platform's decoder pads its rows (not a multiple of 8),
+# and one at which it does not: red on the left half, blue on the right, 1 s. H.264 takes odd sizes only
+# in 4:4:4; VP9 also in 4:2:0.
+halves() { echo "color=c=0xd02020:s=$1:r=25:d=1,format=rgb24,drawbox=x=iw/2:y=0:w=iw/2:h=ih:color=0x2040d0:t=fill"; }
+ff -f lavfi -i "$(halves 640x480)" -c:v libvpx-vp9 -b:v 1M -pix_fmt yuv420p halves_640x480.webm
+ff -f lavfi -i "$(halves 854x480)" -c:v libvpx-vp9 -b:v 1M -pix_fmt yuv420p halves_854x480.webm
+ff -f lavfi -i "$(halves 853x480)" -c:v libvpx-vp9 -b:v 1M -pix_fmt yuv420p halves_853x480.webm
+ff -f lavfi -i "$(halves 641x361)" -c:v libx264 -pix_fmt yuv444p halves_641x361.mp4
+ff -f lavfi -i "$(halves 644x480)" -c:v libx264 -pix_fmt yuv420p halves_644x480.mp4
 # Audio only.
 ff -f lavfi -i "sine=f=440:d=1" -c:a pcm_s16le audio_only.wav
 # Not media: random bytes with a media extension.

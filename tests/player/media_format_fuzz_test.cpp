@@ -186,6 +186,11 @@ TEST(media_format_fuzz, every_block_length_is_read_within_its_bytes)
                 ASSERT_EQ(expected.height, size.height) << report.text();
                 ASSERT_EQ(expected_frame_time(MEDIATYPE_Video, format, block, length), frame_time_from_format(type))
                     << report.text();
+                // The bitmap header ends at offset 88 (VIDEOINFOHEADER) or 112 (VIDEOINFOHEADER2).
+                const std::size_t header_end =
+                    format == FORMAT_VideoInfo ? 88 : format == FORMAT_VideoInfo2 ? 112 : ~std::size_t(0);
+                const row_layout layout = sample_row_layout(type);
+                if (length < header_end) ASSERT_EQ(row_layout::unknown, layout) << report.text();
             }
         }
     }
@@ -243,6 +248,8 @@ TEST(media_format_fuzz, random_types_and_blocks_are_read_within_their_bytes)
         const std::int32_t rate = render_rate_for_frame_time(frame_time);
         ASSERT_GE(rate, 25) << report.text();
         ASSERT_LE(rate, 60) << report.text();
+        if (null_block) ASSERT_EQ(row_layout::unknown, sample_row_layout(type)) << report.text();
+        else sample_row_layout(type);
     }
 }
 

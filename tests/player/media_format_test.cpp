@@ -62,6 +62,9 @@ TEST(media_format, video_size_by_format)
         {"MPEGVideo", video_info(FORMAT_MPEGVideo, 352, 288, 400000), {352, 288}},
         {"VideoInfo2 16:9", video_info2(FORMAT_VideoInfo2, 720, 576, 16, 9, 400000), {1024, 576}},
         {"MPEG2Video 4:3", video_info2(FORMAT_MPEG2Video, 720, 480, 4, 3, 333667), {640, 480}},
+        // 720 x 480 of 32:27 pixels, as DVDs and broadcasts have it.
+        {"VideoInfo2 16:9 NTSC", video_info2(FORMAT_VideoInfo2, 720, 480, 16, 9, 333667), {853, 480}},
+        {"MPEG2Video 16:9 NTSC", video_info2(FORMAT_MPEG2Video, 720, 480, 16, 9, 333667), {853, 480}},
         {"aspect height 0", video_info2(FORMAT_VideoInfo2, 720, 576, 16, 0, 400000), {0, 0}},
         {"other format", format_block(MEDIATYPE_Video, FORMAT_WaveFormatEx, 64), {0, 0}},
         {"block too short", format_block(MEDIATYPE_Video, FORMAT_VideoInfo, 55), {0, 0}},
@@ -79,6 +82,63 @@ TEST(media_format, the_aspect_width_wraps_in_unsigned_32_bit_arithmetic)
     format_block b = video_info2(FORMAT_VideoInfo2, 0, 1 << 20, 1 << 13, 3, 0);
     // (2^20 * 2^13) mod 2^32 = 2^33 mod 2^32 = 0
     EXPECT_EQ(0, video_size_from_format(b.type).width);
+}
+
+// An uncompressed video type: its layout, size and the sample size it claims.
+format_block raw_video(const GUID& format, DWORD compression, WORD bits, LONG width, LONG height, DWORD sample_size)
+{
+    const bool second = format == FORMAT_VideoInfo2;
+    format_block b(MEDIATYPE_Video, format, second ? sizeof(VIDEOINFOHEADER2) : sizeof(VIDEOINFOHEADER));
+    BITMAPINFOHEADER& header = second ? b.as<VIDEOINFOHEADER2>().bmiHeader : b.as<VIDEOINFOHEADER>().bmiHeader;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biBitCount = bits;
+    header.biCompression = compression;
+    header.biSizeImage = sample_size;
+    return b;
+}
+
+const DWORD yv12 = MAKEFOURCC('Y', 'V', '1', '2');
+const DWORD nv12 = MAKEFOURCC('N', 'V', '1', '2');
+const DWORD yuy2 = MAKEFOURCC('Y', 'U', 'Y', '2');
+const DWORD ayuv = MAKEFOURCC('A', 'Y', 'U', 'V');
+
+TEST(media_format, the_sample_size_tells_padded_rows_from_rows_as_described)
+{
+    // The sample sizes are the ones Wine's parser gives (GStreamer's rows,
+    // each plane's padded to 4 bytes) unless said otherwise.
+    struct {
+        const char* what;
+        format_block block;
+        row_layout expected;
+    } cases[] = {
+        {"YV12 640 x 480", raw_video(FORMAT_VideoInfo, yv12, 12, 640, 480, 460800), row_layout::as_described},
+        {"YV12 648 x 480: chroma rows of 324", raw_video(FORMAT_VideoInfo, yv12, 12, 648, 480, 466560), row_layout::as_described},
+        {"YV12 854 x 480: rows of 856 and 428", raw_video(FORMAT_VideoInfo, yv12, 12, 854, 480, 616320), row_layout::padded},
+        {"YV12 644 x 480: chroma rows of 324", raw_video(FORMAT_VideoInfo, yv12, 12, 644, 480, 464640), row_layout::padded},
+        {"YV12 641 x 361", raw_video(FORMAT_VideoInfo, yv12, 12, 641, 361, 350416), row_layout::padded},
+        {"NV12 644 x 480", raw_video(FORMAT_VideoInfo, nv12, 12, 644, 480, 463680), row_layout::as_described},
+        {"NV12 854 x 480", raw_video(FORMAT_VideoInfo, nv12, 12, 854, 480, 616320), row_layout::padded},
+        {"YUY2 854 x 480", raw_video(FORMAT_VideoInfo, yuy2, 16, 854, 480, 819840), row_layout::as_described},
+        {"YUY2 641 x 361: rows of 1284", raw_video(FORMAT_VideoInfo, yuy2, 16, 641, 361, 463524), row_layout::padded},
+        {"AYUV 641 x 361", raw_video(FORMAT_VideoInfo, ayuv, 32, 641, 361, 925604), row_layout::as_described},
+        {"RGB32 641 x 361", raw_video(FORMAT_VideoInfo, BI_RGB, 32, 641, 361, 925604), row_layout::as_described},
+        // DIB rows are padded to 4 bytes by definition.
+        {"RGB24 641 x 361: rows of 1924", raw_video(FORMAT_VideoInfo, BI_RGB, 24, 641, 361, 694564), row_layout::as_described},
+        {"RGB565 641 x 361", raw_video(FORMAT_VideoInfo, BI_BITFIELDS, 16, 641, 361, 463524), row_layout::as_described},
+        {"RGB32 top-down", raw_video(FORMAT_VideoInfo, BI_RGB, 32, 641, -361, 925604), row_layout::as_described},
+        // A decoder that gives its row length as the width describes its rows.
+        {"YV12 854 x 480 as 864 wide", raw_video(FORMAT_VideoInfo2, yv12, 12, 864, 480, 622080), row_layout::as_described},
+        {"VideoInfo2 YV12 854 x 480", raw_video(FORMAT_VideoInfo2, yv12, 12, 854, 480, 616320), row_layout::padded},
+        {"no sample size", raw_video(FORMAT_VideoInfo, yv12, 12, 854, 480, 0), row_layout::unknown},
+        {"no width", raw_video(FORMAT_VideoInfo, yv12, 12, 0, 480, 616320), row_layout::unknown},
+        {"no height", raw_video(FORMAT_VideoInfo, yv12, 12, 854, 0, 616320), row_layout::unknown},
+        {"compressed", raw_video(FORMAT_VideoInfo, MAKEFOURCC('H', '2', '6', '4'), 24, 854, 480, 1 << 20), row_layout::unknown},
+        {"MPEG-2 block", raw_video(FORMAT_MPEG2Video, yv12, 12, 854, 480, 616320), row_layout::unknown},
+        {"block too short", format_block(MEDIATYPE_Video, FORMAT_VideoInfo, 60), row_layout::unknown},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.expected, sample_row_layout(c.block.type)) << c.what;
 }
 
 TEST(media_format, frame_time_only_from_video_formats)

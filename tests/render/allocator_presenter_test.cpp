@@ -184,6 +184,7 @@ TEST(aspect_corrected_width, follows_the_display_ratio_and_ignores_unusable_ones
         int width;
     } cases[] = {
         {{720, 576}, {16, 9}, 1024},
+        {{720, 480}, {16, 9}, 853},          // NTSC widescreen: 32:27 pixels
         {{720, 576}, {4, 3}, 768},
         {{720, 576}, {720, 576}, 720},       // square pixels
         {{1920, 1080}, {16, 9}, 1920},
@@ -572,6 +573,8 @@ TEST_F(presenter_test, the_frame_aspect_ratio_corrects_the_video_width_once)
         std::vector<dimensions> sizes;
     } cases[] = {
         {"16:9 on 720x576", {720, 576}, {{16, 9}, {16, 9}, {16, 9}}, {{1024, 576}}},
+        {"16:9 on 720x480, 32:27 pixels", {720, 480}, {{16, 9}, {16, 9}}, {{853, 480}}},
+        {"given as the display size", {720, 480}, {{853, 480}, {16, 9}}, {{853, 480}}},
         {"square pixels", {720, 576}, {{720, 576}, {720, 576}}, {}},
         {"square pixels given reduced", {720, 576}, {{5, 4}}, {}},
         {"ratio changes mid-stream", {720, 576}, {{4, 3}, {4, 3}, {16, 9}}, {{768, 576}, {1024, 576}}},
