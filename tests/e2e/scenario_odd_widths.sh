@@ -3,7 +3,8 @@
 # checkerboard, colour) at 854 x 480, 641 x 361 and 644 x 480, each played
 # at 100 % in one run of the player, shows in the window as ffmpeg decodes it
 # (PSNR of the window's screenshot against ffmpeg's frame; 641 x 361 gets a
-# 640 x 360 window, so there against ffmpeg's bilinear scaling to it). With
+# 640 x 360 window, which shows the frame 1:1 less its first column and
+# row, so there against the frame cut the same way). With
 # the rows read as packed the picture is sheared and green, a few dB from the
 # frame, and at 644 wide the platform's copy faults. Read right: 47.8 dB at
 # 854, 47.5 at 644 (both YUY2), 41.3 at 641 x 361 (RGB32, converted by the
@@ -64,8 +65,9 @@ for c in $cases; do
   # at the window's size.
   ffmpeg -nostdin -hide_banner -loglevel error -y -loop 1 -framerate 5 -i "$media/still_$size.png" -t 30 \
     -c:v mjpeg -q:v 2 -pix_fmt yuvj420p "$media/still_$size.avi"
+  ww=${window%x*} wh=${window#*x}
   ffmpeg -nostdin -hide_banner -loglevel error -y -i "$media/still_$size.avi" -frames:v 1 \
-    -vf "scale=${window/x/:}:flags=bilinear" -pix_fmt rgb24 "$e2e_dir/decoded_$size.png"
+    -vf "format=rgb24,crop=$ww:$wh:$((w - ww)):$((h - wh))" -pix_fmt rgb24 "$e2e_dir/decoded_$size.png"
 done
 
 e2e_start_player
