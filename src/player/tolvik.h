@@ -24,6 +24,9 @@
 
 class allocator_presenter;
 class player_scene;
+namespace utility {
+class exit_time_limit;
+}
 
 class tolvik : public presenter_host {
 public:
@@ -190,4 +193,9 @@ public:
     // at, until the count moves on.
     std::atomic<std::uint32_t> monitor_placement{0};
     std::optional<std::uint32_t> monitor_same_at;
+
+    // Started when the main window is destroyed, so that closing ends the
+    // process in time however long the graph takes to stop, unload and go;
+    // run_player's, outliving the core (none in the tests' cores).
+    utility::exit_time_limit* close_time_limit = nullptr;
 };
