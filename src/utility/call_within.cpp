@@ -32,9 +32,9 @@ struct call_thread {
     owned_handle thread;
 };
 
-// How long the end of the process waits for the thread of a given-up call
-// that has returned to finish ending.
-const DWORD ending_thread_wait = 1000;
+// How long the end of the process waits, in all, for the threads of
+// given-up calls that have returned to finish ending.
+const ULONGLONG ending_threads_wait = 500;
 
 critical_section given_up_lock;
 std::vector<std::unique_ptr<call_thread>> given_up_calls;  // under given_up_lock
@@ -107,8 +107,12 @@ void end_if_calls_still_running(UINT exit_code)
     scoped_lock hold(given_up_lock);
     // A call that returned late only has its thread's end to finish; ending
     // the process over it would meet that thread in its exit.
-    for (const std::unique_ptr<call_thread>& c : given_up_calls)
-        if (c->pending->state == returned) ::WaitForSingleObject(c->thread, ending_thread_wait);
+    const ULONGLONG deadline = ::GetTickCount64() + ending_threads_wait;
+    for (const std::unique_ptr<call_thread>& c : given_up_calls) {
+        const ULONGLONG now = ::GetTickCount64();
+        if (c->pending->state == returned && now < deadline)
+            ::WaitForSingleObject(c->thread, static_cast<DWORD>(deadline - now));
+    }
     forget_ended_calls();
     if (!given_up_calls.empty()) ::TerminateProcess(::GetCurrentProcess(), exit_code);
 }

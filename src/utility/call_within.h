@@ -24,11 +24,11 @@ std::optional<HRESULT> call_within(std::function<HRESULT()> call, DWORD millisec
 int calls_still_running();
 
 // Ends the process at once with `exit_code` while a call given up still has
-// a thread (one whose call has returned is given a second to end first);
-// returns otherwise. Its thread may hold locks that an orderly exit needs
-// (the DLLs' detach code, run after the other threads are stopped wherever
-// they are), so the process ends without that exit: under Wine, one with a
-// thread waiting inside GStreamer faults in it.
+// a thread (those whose calls have returned are given half a second in all
+// to end first); returns otherwise. Its thread may hold locks that an
+// orderly exit needs (the DLLs' detach code, run after the other threads are
+// stopped wherever they are), so the process ends without that exit: under
+// Wine, one with a thread waiting inside GStreamer faults in it.
 void end_if_calls_still_running(UINT exit_code);
 
 } // namespace utility
