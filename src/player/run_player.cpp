@@ -19,7 +19,7 @@ const DWORD close_time_limit = 1000;
 std::string close_time_limit_line()
 {
     std::ostringstream line;
-    line << "Warning: the player had not closed " << close_time_limit << " ms after its window went; it ends now";
+    line << "Warning: the player was still closing after " << close_time_limit << " ms; the process ends now";
     return line.str();
 }
 

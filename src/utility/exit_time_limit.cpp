@@ -3,6 +3,8 @@
 #include "utility/debug_stream.h"
 #include "utility/thread_start.h"
 
+#include <utility>
+
 namespace utility {
 
 exit_time_limit::exit_time_limit(DWORD milliseconds, UINT exit_code, std::string trace_line)

@@ -362,7 +362,7 @@ e2e_wine_teardown_fault() {
   [ "$e2e_exit_code" = 139 ] || return 1
   if tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the graph was still being built after '; then
     why="a given-up RenderFile"
-  elif tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the player had not closed '; then
+  elif tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the player was still closing after '; then
     why="a close past its time limit"
   else
     return 1

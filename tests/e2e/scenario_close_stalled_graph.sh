@@ -6,17 +6,17 @@
 . "$(dirname "$0")/driver.sh"
 e2e_begin close_stalled_graph
 damaged=$(e2e_winpath "$TOLVIK_TEST_MEDIA/damaged_mpeg4_mp3.avi")
-limit_line="Warning: the player had not closed 1000 ms after its window went; it ends now"
+limit_line="Warning: the player was still closing after 1000 ms; the process ends now"
 
 # Each way of closing: it is asked for last, and the time runs from there.
-close_alt_f4() { e2e_focus; e2e_close_asked=$(date +%s%N); xdotool key alt+F4; }
+close_alt_f4() { e2e_focus; close_asked=$(date +%s%N); xdotool key alt+F4; }
 close_wm_close() {
   e2e_focus
   e2e_probe_state
-  e2e_close_asked=$(date +%s%N)
+  close_asked=$(date +%s%N)
   e2e_probe close "$e2e_fg" || e2e_fail "WM_CLOSE could not be posted to $e2e_fg"
 }
-close_menu_exit() { e2e_key shift+F10; e2e_wait_popups; e2e_close_asked=$(date +%s%N); xdotool key x; }
+close_menu_exit() { e2e_key shift+F10; e2e_wait_popups; close_asked=$(date +%s%N); xdotool key x; }
 
 for way in alt_f4 wm_close menu_exit; do
   n=$(e2e_trace_lines)
@@ -28,10 +28,10 @@ for way in alt_f4 wm_close menu_exit; do
     e2e_fail "the damaged clip completed: it no longer stalls the graph, and nothing here is tested"
 
   "close_$way"
-  while kill -0 "$e2e_player_pid" 2>/dev/null && [ $(($(date +%s%N) - e2e_close_asked)) -lt 2000000000 ]; do
+  while kill -0 "$e2e_player_pid" 2>/dev/null && [ $(($(date +%s%N) - close_asked)) -lt 2000000000 ]; do
     sleep 0.02
   done
-  took=$((($(date +%s%N) - e2e_close_asked) / 1000000))
+  took=$((($(date +%s%N) - close_asked) / 1000000))
   kill -0 "$e2e_player_pid" 2>/dev/null && e2e_fail "$way: the player still runs $took ms after it was asked to close"
   e2e_wait_exit 1
   e2e_log "$way: the process ended $took ms after it was asked to close, exit status $e2e_exit_code"
