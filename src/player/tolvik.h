@@ -159,6 +159,8 @@ public:
     DWORD render_file_time_limit = 10000;
     // How many graphs a load tries before it reports the time-out.
     static constexpr int render_file_attempts = 2;
+    // How long a Stop may take before its graph is given up (ms).
+    DWORD stop_time_limit = 2000;
     // Set by the presenter's first frame after a load.
     std::atomic<bool> frame_presented{false};
     // Endings in a row of media that never played; a medium that played,

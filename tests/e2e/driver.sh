@@ -353,8 +353,8 @@ e2e_wait_exit() {
 
 # True when the player's exit status is the fault Wine meets on its way out
 # of a process with a thread still waiting inside GStreamer (docs/wine.md):
-# the case after the player gave up a RenderFile, or ended itself when its
-# close ran past its time limit (a graph that never stopped). The player ended
+# the case after the player gave up a RenderFile or a Stop, or ended itself
+# when its close ran past its time limit (a graph that never stopped). The player ended
 # itself with its exit code, and the Unix status is Wine's SIGSEGV. Only the
 # trace after line $1 counts, when given.
 e2e_wine_teardown_fault() {
@@ -362,6 +362,8 @@ e2e_wine_teardown_fault() {
   [ "$e2e_exit_code" = 139 ] || return 1
   if tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the graph was still being built after '; then
     why="a given-up RenderFile"
+  elif tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the graph was still stopping after '; then
+    why="a given-up Stop"
   elif tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the player was still closing after '; then
     why="a close past its time limit"
   else
