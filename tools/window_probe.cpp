@@ -9,13 +9,16 @@
 //                                 "focus\tHWND\tCLASS\tTEXT"
 //   window_probe text HWND        the text of a window or control
 //   window_probe clear HWND       empties an edit control or combo box
+//   window_probe close HWND       posts WM_CLOSE to a window, as another
+//                                 program asking it to close would
 //
 // HWND is hexadecimal ("0x" and all). A missing window prints 0 with an
 // empty class and text. Texts are read with WM_GETTEXT, which reaches a
 // control of another process (GetWindowTextW would not). Output is UTF-8
 // with bare line feeds; a tab, carriage return or line feed inside a text is
 // written as a blank so that each record stays on its line. The exit code is
-// 0 on success, 2 on bad arguments, 3 when a window does not answer.
+// 0 on success, 2 on bad arguments, 3 when a window does not answer (or a
+// message cannot be posted to it).
 #include <windows.h>
 
 #include <cstdio>
@@ -96,7 +99,7 @@ bool write_record(const wchar_t* kind, HWND window)
 
 int usage()
 {
-    write_utf8(L"usage: window_probe state | text HWND | clear HWND\n");
+    write_utf8(L"usage: window_probe state | text HWND | clear HWND | close HWND\n");
     return 2;
 }
 
@@ -135,5 +138,6 @@ int wmain(int count, wchar_t** arguments)
                    ? 0
                    : 3;
     }
+    if (command == L"close") return ::PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 3;
     return usage();
 }

@@ -24,6 +24,9 @@
 
 class allocator_presenter;
 class player_scene;
+namespace utility {
+class exit_time_limit;
+}
 
 class tolvik : public presenter_host {
 public:
@@ -159,6 +162,8 @@ public:
     DWORD render_file_time_limit = 10000;
     // How many graphs a load tries before it reports the time-out.
     static constexpr int render_file_attempts = 2;
+    // How long a Stop may take before its graph is given up (ms).
+    DWORD stop_time_limit = 2000;
     // Set by the presenter's first frame after a load.
     std::atomic<bool> frame_presented{false};
     // Endings in a row of media that never played; a medium that played,
@@ -194,4 +199,9 @@ public:
     // at, until the count moves on.
     std::atomic<std::uint32_t> monitor_placement{0};
     std::optional<std::uint32_t> monitor_same_at;
+
+    // Started when the main window is destroyed, so that closing ends the
+    // process in time however long the graph takes to stop, unload and go;
+    // run_player's, outliving the core (none in the tests' cores).
+    utility::exit_time_limit* close_time_limit = nullptr;
 };

@@ -4,11 +4,13 @@
 #include "player/seek_position.h"
 #include "render/player_scene.h"
 #include "render/render_pacing.h"
+#include "utility/call_within.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
 #include "utility/scoped_lock.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -64,8 +66,22 @@ std::uint64_t tolvik::do_stop()
     utility::scoped_lock hold(player_lock);
     // After a load that failed early there is no graph to stop, and the
     // playlist moves must still be able to go on to another entry.
-    if (media_control)
-        while (graph_state(media_control) != State_Stopped) utility::com_check(media_control->Stop());
+    while (media_control && graph_state(media_control) != State_Stopped) {
+        // Wine's parser can leave a stream waiting for good on a damaged
+        // file, and its Stop then waits for that stream: a Stop that has
+        // not returned in time leaves its graph to its thread (nothing may
+        // call that graph again), and the player goes on with a new one.
+        const IMediaControlPtr control = media_control;
+        const std::optional<HRESULT> stopped =
+            utility::call_within([control] { return control->Stop(); }, stop_time_limit);
+        if (!stopped) {
+            utility::dout << "Warning: the graph was still stopping after " << std::dec << stop_time_limit
+                          << " ms; it is left, and a new graph is built" << std::endl;
+            replace_graph();
+            break;
+        }
+        utility::com_check(*stopped);
+    }
     ::SetWindowPos(main_window.get_handle(), HWND_NOTOPMOST, 0, 0, 0, 0, topmost_flags);
     return 0;
 }

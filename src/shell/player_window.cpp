@@ -10,6 +10,7 @@
 #include "shell/shell_messages.h"
 #include "shell/window_geometry.h"
 #include "utility/com_error.h"
+#include "utility/exit_time_limit.h"
 #include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
@@ -174,6 +175,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 
 void player_window::onDestroy(HWND hwnd)
 {
+    if (player->close_time_limit != nullptr) player->close_time_limit->start();
     unload_all();
     player->stop_render_thread();
     ::RevokeDragDrop(hwnd);

@@ -19,12 +19,14 @@ namespace utility {
 // _com_error when no thread can be started.
 std::optional<HRESULT> call_within(std::function<HRESULT()> call, DWORD milliseconds);
 
-// How many calls given up by call_within have not returned yet.
+// How many calls given up by call_within still have a thread: one that
+// returned late counts until its thread has ended too.
 int calls_still_running();
 
-// Ends the process at once with `exit_code` while a call given up has not
-// returned; returns otherwise. Its thread may hold locks that an orderly
-// exit needs (the DLLs' detach code, run after the other threads are
+// Ends the process at once with `exit_code` while a call given up still has
+// a thread (those whose calls have returned are given half a second in all
+// to end first); returns otherwise. Its thread may hold locks that an
+// orderly exit needs (the DLLs' detach code, run after the other threads are
 // stopped wherever they are), so the process ends without that exit: under
 // Wine, one with a thread waiting inside GStreamer faults in it.
 void end_if_calls_still_running(UINT exit_code);

@@ -352,14 +352,25 @@ e2e_wait_exit() {
 }
 
 # True when the player's exit status is the fault Wine meets on its way out
-# of a process with a thread still waiting inside GStreamer, which is the
-# case after the player gave up a RenderFile (docs/wine.md): the player ended
-# itself with its exit code, and the Unix status is Wine's SIGSEGV.
+# of a process with a thread still waiting inside GStreamer (docs/wine.md):
+# the case after the player gave up a RenderFile or a Stop, or ended itself
+# when its close ran past its time limit (a graph that never stopped). The player ended
+# itself with its exit code, and the Unix status is Wine's SIGSEGV. Only the
+# trace after line $1 counts, when given.
 e2e_wine_teardown_fault() {
-  [ "$e2e_exit_code" = 139 ] &&
-    grep -q '^Warning: the graph was still being built after ' "$e2e_dir/trace.txt" || return 1
-  e2e_log "exit status 139 after a RenderFile that was given up: Wine's fault in its teardown"
-  echo "$(date +%T) ${e2e_name:-?}: exit status 139 after a given-up RenderFile" >>"$TOLVIK_BUILD/e2e/wine_teardown_faults.log"
+  local from=${1:-0} why
+  [ "$e2e_exit_code" = 139 ] || return 1
+  if tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the graph was still being built after '; then
+    why="a given-up RenderFile"
+  elif tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the graph was still stopping after '; then
+    why="a given-up Stop"
+  elif tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the player was still closing after '; then
+    why="a close past its time limit"
+  else
+    return 1
+  fi
+  e2e_log "exit status 139 after $why: Wine's fault in its teardown"
+  echo "$(date +%T) ${e2e_name:-?}: exit status 139 after $why" >>"$TOLVIK_BUILD/e2e/wine_teardown_faults.log"
 }
 
 # Closes the player with Alt+F4 and expects exit code 0.

@@ -51,3 +51,25 @@ head -c $(( $(stat -c %s whole.mp4) / 2 )) whole.mp4 > truncated.mp4
 rm whole.mp4
 # Zero length.
 : > empty.avi
+# Damaged: an MPEG-4 part 2 and MP3 clip with one byte in a thousand past the
+# start of its 'movi' list (frames and index) overwritten, at places and with
+# values from a fixed seed. On Wine its parser runs into a caps change it
+# cannot negotiate and leaves a stream waiting for good: the clip never plays
+# to an end, and stopping the graph never returns.
+ff -f lavfi -i "testsrc=s=320x240:r=25:d=10" -f lavfi -i "sine=f=440:d=10" -c:v mpeg4 -q:v 5 -threads 1 \
+   -c:a libmp3lame -b:a 128k -ar 44100 -shortest -fflags +bitexact -flags:v +bitexact -flags:a +bitexact whole.avi
+perl -e '
+  my ($in, $out, $seed, $per_mille) = @ARGV;
+  open(my $f, "<:raw", $in) or die "$in: $!"; local $/; my $d = <$f>; close $f;
+  my $start = index($d, "movi"); die "$in has no movi list\n" if $start < 0; $start += 4;
+  my $span = length($d) - $start;
+  my $state = $seed;
+  # A linear congruential generator of its own: the same bytes on every perl.
+  sub next_random { $state = (1103515245 * $state + 12345) % 4294967296; return $state >> 8; }
+  for (1 .. int($span * $per_mille / 1000)) {
+    my $at = $start + next_random() % $span;
+    substr($d, $at, 1) = chr(next_random() & 0xFF);
+  }
+  open(my $o, ">:raw", $out) or die "$out: $!"; print $o $d; close $o;
+' whole.avi damaged_mpeg4_mp3.avi 5 1
+rm whole.avi

@@ -89,9 +89,57 @@ TEST(call_within, a_call_still_running_is_left_with_what_it_holds_until_it_retur
     EXPECT_EQ(running_before, utility::calls_still_running());
 }
 
+namespace {
+
+// Set while a thread ends, once it has touched its `ending_hold`: the
+// thread then waits for `let_end` in its own exit.
+HANDLE ending_started = nullptr;
+HANDLE let_end = nullptr;
+
+struct ending_hold {
+    ~ending_hold()
+    {
+        ::SetEvent(ending_started);
+        ::WaitForSingleObject(let_end, 10000);
+    }
+};
+thread_local ending_hold held_in_its_end;
+
+} // namespace
+
+// A call that returns after it was given up still has its thread's exit to
+// go through; a process that ended meanwhile would meet that thread in it.
+TEST(call_within, a_call_given_up_counts_until_its_thread_has_ended)
+{
+    const utility::owned_handle let_return(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const utility::owned_handle started(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const utility::owned_handle end(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(let_return != nullptr && started != nullptr && end != nullptr);
+    ending_started = started;
+    let_end = end;
+    const int running_before = utility::calls_still_running();
+    HANDLE release = let_return;
+    const std::optional<HRESULT> returned = call_within(
+        [release] {
+            static_cast<void>(&held_in_its_end);
+            ::WaitForSingleObject(release, INFINITE);
+            return S_OK;
+        },
+        100);
+    EXPECT_FALSE(returned.has_value());
+    ASSERT_TRUE(::SetEvent(let_return));
+    // The call has returned and its thread is in its exit.
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(started, 5000));
+    EXPECT_EQ(running_before + 1, utility::calls_still_running());
+    ASSERT_TRUE(::SetEvent(end));
+    for (int i = 0; i < 500 && utility::calls_still_running() != running_before; ++i) ::Sleep(10);
+    EXPECT_EQ(running_before, utility::calls_still_running());
+}
+
 // A process whose given-up call still waits inside the platform's parser
 // ends at once with the code it asked for (an orderly exit faulted under
-// Wine); one whose call returned goes on to its own exit.
+// Wine); one whose call returned goes on to its own exit, also when that
+// call returned after it was given up and its thread is still ending.
 TEST(call_within, a_process_ends_at_once_only_while_a_call_it_gave_up_still_runs)
 {
     const struct {
@@ -101,6 +149,7 @@ TEST(call_within, a_process_ends_at_once_only_while_a_call_it_gave_up_still_runs
     } cases[] = {
         {L"parser", 7, "given up; 1 still running"},
         {L"returning", 3, "returned; 0 still running"},
+        {L"late", 3, "given up, returned, ending; 1 still running"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(test_utility::narrow(c.argument));

@@ -1,14 +1,17 @@
 // A process that gives up a call and then ends as the player does.
 //
-//   given_up_call_program parser | returning
+//   given_up_call_program parser | returning | late
 //
 // parser: the platform's AVI splitter is connected to a source whose reads
 // never return, so the connection waits inside the parser for good and is
-// given up after a second. returning: the call returns in time.
+// given up after a second. returning: the call returns in time. late: the
+// call is given up, then returns, and its thread is held in its own exit
+// until a moment after the program has asked to be ended.
 // Either way the program then asks to be ended at once with 7, and exits
 // with 3 when it was not.
 #include "utility/call_within.h"
 #include "utility/com_ptr.h"
+#include "utility/owned_handle.h"
 
 #include <dshow.h>
 
@@ -95,6 +98,29 @@ private:
 
 never_reading_pin source;
 
+// The late call's thread, in its exit, waits for `let_end`, which another
+// thread sets a moment after `ending_asked`.
+HANDLE ending_started = nullptr;
+HANDLE ending_asked = nullptr;
+HANDLE let_end = nullptr;
+
+struct ending_hold {
+    ~ending_hold()
+    {
+        ::SetEvent(ending_started);
+        ::WaitForSingleObject(let_end, 10000);
+    }
+};
+thread_local ending_hold held_in_its_end;
+
+DWORD WINAPI end_a_moment_after_asked(void*)
+{
+    ::WaitForSingleObject(ending_asked, INFINITE);
+    ::Sleep(200);
+    ::SetEvent(let_end);
+    return 0;
+}
+
 int report(const char* what, HRESULT result)
 {
     std::printf("%s failed with %08lx\n", what, static_cast<unsigned long>(result));
@@ -106,6 +132,7 @@ int report(const char* what, HRESULT result)
 int main(int argc, char** argv)
 {
     const bool parser = argc > 1 && std::strcmp(argv[1], "parser") == 0;
+    const bool late = argc > 1 && std::strcmp(argv[1], "late") == 0;
     HRESULT result = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(result)) return report("CoInitializeEx", result);
 
@@ -127,10 +154,26 @@ int main(int argc, char** argv)
         if (pins->Next(1, &input, nullptr) != S_OK) return report("IEnumPins::Next", E_FAIL);
     }
 
+    utility::owned_handle let_return, started, asked, end, ender;
+    if (late) {
+        let_return = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        started = ending_started = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        asked = ending_asked = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        end = let_end = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        // Started now: a thread starting later would wait for the one in its exit.
+        ender = ::CreateThread(nullptr, 0, &end_a_moment_after_asked, nullptr, 0, nullptr);
+        if (ender == nullptr) return report("CreateThread", HRESULT_FROM_WIN32(::GetLastError()));
+    }
+    const HANDLE release = let_return;
+
     // The call holds what it works on, as the player's RenderFile holds its
     // graph: the main thread lets go of its own references.
     const std::optional<HRESULT> returned = utility::call_within(
-        [graph, splitter, input] {
+        [graph, splitter, input, release] {
+            if (release != nullptr) {
+                static_cast<void>(&held_in_its_end);
+                ::WaitForSingleObject(release, INFINITE);
+            }
             if (!input) return S_OK;
             AM_MEDIA_TYPE type = {};
             type.majortype = MEDIATYPE_Stream;
@@ -141,7 +184,14 @@ int main(int argc, char** argv)
     input = nullptr;
     splitter = nullptr;
     graph = nullptr;
-    std::printf("%s; %d still running\n", returned ? "returned" : "given up", utility::calls_still_running());
+    const char* what = returned ? "returned" : "given up";
+    if (late) {
+        ::SetEvent(let_return);
+        ::WaitForSingleObject(started, INFINITE);
+        what = "given up, returned, ending";
+        ::SetEvent(asked);
+    }
+    std::printf("%s; %d still running\n", what, utility::calls_still_running());
     std::fflush(stdout);
     utility::end_if_calls_still_running(ended_at_once);
     return exited;

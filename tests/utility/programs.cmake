@@ -14,6 +14,10 @@ target_link_libraries(crash_test_window_program PRIVATE tolvik_core)
 add_executable(given_up_call_program ${CMAKE_CURRENT_LIST_DIR}/given_up_call_program.cpp)
 target_link_libraries(given_up_call_program PRIVATE tolvik_core)
 
+# Starts a time limit on its end, then ends late or in time.
+add_executable(exit_time_limit_program ${CMAKE_CURRENT_LIST_DIR}/exit_time_limit_program.cpp)
+target_link_libraries(exit_time_limit_program PRIVATE tolvik_core)
+
 # Writes numbered narrow and wide lines to the debugger output from several threads.
 add_executable(debug_output_writer ${CMAKE_CURRENT_LIST_DIR}/debug_output_writer.cpp)
 
@@ -22,11 +26,12 @@ function(tolvik_utility_test_setup target)
   # tool's channel, and start the programs above and the tool.
   target_link_libraries(${target} PRIVATE debug_output_channel dbghelp)
   add_dependencies(${target} crash_test_program crash_test_window_program debug_output_writer debug_output_reader
-    given_up_call_program tolvik)
+    given_up_call_program exit_time_limit_program tolvik)
   target_compile_definitions(${target} PRIVATE
     TOLVIK_CRASH_TEST_PROGRAM="$<TARGET_FILE:crash_test_program>"
     TOLVIK_CRASH_TEST_WINDOW_PROGRAM="$<TARGET_FILE:crash_test_window_program>"
     TOLVIK_GIVEN_UP_CALL_PROGRAM="$<TARGET_FILE:given_up_call_program>"
+    TOLVIK_EXIT_TIME_LIMIT_PROGRAM="$<TARGET_FILE:exit_time_limit_program>"
     TOLVIK_PLAYER_PROGRAM="$<TARGET_FILE:tolvik>"
     TOLVIK_DEBUG_OUTPUT_WRITER="$<TARGET_FILE:debug_output_writer>"
     TOLVIK_DEBUG_OUTPUT_READER="$<TARGET_FILE:debug_output_reader>")
