@@ -43,7 +43,14 @@ public:
 
     // Loading.
     std::uint64_t do_load();
+    // The filter graph manager's object (a test may put another in its place).
+    virtual IUnknownPtr make_graph_manager();
+    // Makes the graph and its event interface and handle, all or nothing.
     void create_graph();
+    // create_graph, and the media event thread on the new graph's handle.
+    void make_graph();
+    // Ends the media event thread and lets go of the graph and everything taken from it.
+    void drop_graph();
     void replace_graph();
     void build_graph();
     void add_video_renderer();
@@ -71,6 +78,12 @@ public:
     std::uint64_t do_previous();
     std::uint64_t do_next();
     std::uint64_t do_ending();
+    enum class entry_move { stay, forward, back };
+    // What the three moves share: stops and unloads, moves in the list (as
+    // the play mode says), loads the entry there and, when asked, plays it.
+    // 1 when it plays; 0 when it stays stopped, also when the load left no
+    // graph to run or the graph would not run.
+    std::uint64_t open_entry(entry_move move, bool play);
     // Shuffle's choice of the next or previous entry.
     void shuffle_move(bool forward);
 
