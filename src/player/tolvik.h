@@ -93,6 +93,9 @@ public:
     void reset_device();
     void check_device();
     void destroy_device();
+    // Lets go of devices replaced while a renderer held their surfaces, once
+    // nothing is loaded (main thread).
+    void release_replaced_devices();
     void release_direct3d();
     bool monitor_changed();
     // The window moved or resized, the display changed or the device was
@@ -179,6 +182,8 @@ public:
     player_window main_window;
     IDirect3D9Ptr direct3d;
     IDirect3DDevice9Ptr device;
+    // Replaced while a renderer held their surfaces (under player_lock).
+    std::vector<IDirect3DDevice9Ptr> replaced_devices;
     D3DPRESENT_PARAMETERS present_parameters;
     std::unique_ptr<player_scene> scene;
     utility::critical_section size_lock;
