@@ -94,7 +94,7 @@ public:
     void check_device();
     void destroy_device();
     // Lets go of devices replaced while a renderer held their surfaces, once
-    // nothing is loaded (main thread).
+    // nothing else holds them (main thread, at each device check).
     void release_replaced_devices();
     void release_direct3d();
     bool monitor_changed();

@@ -156,9 +156,9 @@ void tolvik::reset_device()
     utility::scoped_lock hold(player_lock);
     if (!scene) _com_issue_error(E_POINTER);
     // A renderer that still holds surfaces of the device keeps it until its
-    // graph is taken apart; the last reference then goes here, on this
-    // thread, and not in the unload (see release_replaced_device).
-    if (presenter != nullptr) replaced_devices.push_back(device);
+    // graph is taken apart; the last reference then goes on this thread,
+    // and not in the unload (see release_replaced_devices).
+    if (presenter != nullptr && device) replaced_devices.push_back(device);
     // Never reset in place: the device is always replaced.
     replace_device(
         presenter, *scene, [this] { replace_held(device_lock, device, IDirect3DDevice9Ptr()); },
