@@ -32,9 +32,6 @@ ff -f lavfi -i "color=c=0x20c040:s=640x360:r=25:d=20,pad=640:480:0:60:black" \
 # a clip that plays paced shows its colour until its end.
 ff -f lavfi -i "color=c=0xe0a020:s=320x240:r=25:d=4" -f lavfi -i "sine=f=550:d=4" \
    -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 96k -shortest -movflags +faststart clip_h264_aac.mp4
-# The same without sound.
-ff -f lavfi -i "color=c=0x20e0a0:s=320x240:r=25:d=4" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
-   -movflags +faststart clip_h264_silent.mp4
 # Audio only.
 ff -f lavfi -i "sine=f=440:d=1" -c:a pcm_s16le audio_only.wav
 # Not media: random bytes with a media extension.
