@@ -81,6 +81,8 @@ std::uint64_t tolvik::do_load()
             scene->controls->set_caption(*playlist_position);
         }
         main_window.note_loading(*playlist_position);
+        // None after a replacement that failed.
+        if (!graph) make_graph();
         build_graph();
     } catch (const _com_error& error) {
         load_failed = true;
@@ -104,23 +106,53 @@ std::uint64_t tolvik::do_load()
     return 0;
 }
 
-void tolvik::create_graph()
+IUnknownPtr tolvik::make_graph_manager()
 {
-    utility::scoped_lock hold(player_lock);
     IUnknownPtr manager;
     utility::com_check(::CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_ALL, IID_IUnknown,
                                           reinterpret_cast<void**>(&manager)));
     utility::com_check(::OleRun(manager));
+    return manager;
+}
+
+void tolvik::create_graph()
+{
+    utility::scoped_lock hold(player_lock);
+    // All or nothing: a graph without its event interface or handle would
+    // never report an ending.
+    const IUnknownPtr manager = make_graph_manager();
     IFilterGraph2Ptr created;
     utility::com_check(manager->QueryInterface(__uuidof(IFilterGraph2), reinterpret_cast<void**>(&created)));
-    graph = created;
-    manager = nullptr;
-
-    utility::com_check(graph->QueryInterface(__uuidof(IMediaEventEx), reinterpret_cast<void**>(&media_event)));
+    IMediaEventExPtr events;
+    utility::com_check(manager->QueryInterface(__uuidof(IMediaEventEx), reinterpret_cast<void**>(&events)));
     OAEVENT graph_event = 0;
-    utility::com_check(media_event->GetEventHandle(&graph_event));
-    ::DuplicateHandle(::GetCurrentProcess(), reinterpret_cast<HANDLE>(graph_event), ::GetCurrentProcess(),
-                      media_event_handle.receive(), 0, FALSE, DUPLICATE_SAME_ACCESS);
+    utility::com_check(events->GetEventHandle(&graph_event));
+    // The last step that can fail: nothing after it raises.
+    HANDLE duplicate = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), reinterpret_cast<HANDLE>(graph_event), ::GetCurrentProcess(),
+                           &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        utility::com_check(HRESULT_FROM_WIN32(::GetLastError()));
+    media_event_handle = duplicate;
+    graph = created;
+    media_event = events;
+}
+
+void tolvik::make_graph()
+{
+    utility::scoped_lock hold(player_lock);
+    create_graph();
+    ::ResetEvent(media_event_stop);
+    media_event_thread = utility::start_thread(this, &tolvik::media_event_thread_proc, nullptr, "Media Event thread");
+}
+
+void tolvik::drop_graph()
+{
+    utility::scoped_lock hold(player_lock);
+    media_event_thread.join();
+    release_graph_interfaces();
+    media_event = nullptr;
+    graph = nullptr;
+    media_event_handle = nullptr;
 }
 
 void tolvik::replace_graph()
@@ -130,13 +162,16 @@ void tolvik::replace_graph()
     // graph again. Every other reference into it goes, and the media event
     // thread moves to a new graph's handle.
     utility::scoped_lock hold(player_lock);
-    media_event_thread.join();
-    ::ResetEvent(media_event_stop);
-    release_graph_interfaces();
-    media_event = nullptr;
-    graph = nullptr;
-    create_graph();
-    media_event_thread = utility::start_thread(this, &tolvik::media_event_thread_proc, nullptr, "Media Event thread");
+    drop_graph();
+    try {
+        make_graph();
+    } catch (const _com_error& error) {
+        // Nothing half made stays: the next load makes a graph again.
+        drop_graph();
+        utility::dout << "Warning: no new graph could be made (" << std::hex << error.Error() << std::dec
+                      << "); the next load makes one" << std::endl;
+        throw;
+    }
 }
 
 void tolvik::add_video_renderer()
@@ -186,6 +221,11 @@ void tolvik::build_graph()
     if (returned && audio_renderer && !has_connection(audio_renderer))
         utility::com_check(graph->RemoveFilter(audio_renderer));
     audio_renderer = nullptr;
+    // The graph keeps the clock it chose for the medium before (under Wine
+    // even a clock of its own, made when nothing in it had one), and gives
+    // it to no filter added since: they would run without one, every sample
+    // shown as it comes. It chooses again among this medium's filters.
+    if (returned) utility::com_check(graph->SetDefaultSyncSource());
     const HRESULT rendered = returned.value_or(VFW_E_TIMEOUT);
     load_failed = FAILED(rendered);
     if (trace_render_file_result(utility::dout, rendered)) utility::com_check(rendered);

@@ -1,5 +1,7 @@
 #include "player/tolvik.h"
 
+#include "utility/com_error.h"
+#include "utility/debug_stream.h"
 #include "utility/scoped_lock.h"
 
 #include "resource.h"
@@ -21,6 +23,8 @@ void tolvik::clear_playlist()
 
 namespace {
 
+const char* const do_play_signature = "unsigned __int64 __cdecl tolvik::do_play(void)";
+
 template <class List, class Iterator>
 void advance_wrapping(List& list, Iterator& position)
 {
@@ -33,16 +37,6 @@ void back_wrapping(List& list, Iterator& position)
 {
     if (position == list.begin()) position = list.end();
     --position;
-}
-
-// An ending unloads and loads within one event, and Wine's graph then keeps
-// the clock it chose for the medium before: a clip with sound after a clip
-// without ran unpaced, to an early end. The graph chooses again among the
-// new filters before it runs. (Not after every load: with the call there,
-// unloading after a device replacement hung in Wine's Direct3D.)
-void choose_clock_again(IFilterGraph2* graph)
-{
-    if (graph != nullptr) graph->SetDefaultSyncSource();
 }
 
 template <class List, class Iterator>
@@ -61,39 +55,43 @@ void tolvik::shuffle_move(bool forward)
     playlist_position = std::next(playlist.begin(), static_cast<std::ptrdiff_t>(chosen));
 }
 
+std::uint64_t tolvik::open_entry(entry_move move, bool play)
+{
+    utility::scoped_lock hold(player_lock);
+    do_stop();
+    do_unload();
+    if (move != entry_move::stay && play_mode == ID_MODE_SHUFFLE) shuffle_move(move == entry_move::forward);
+    else if (move == entry_move::forward) advance_wrapping(playlist, playlist_position);
+    else if (move == entry_move::back) back_wrapping(playlist, playlist_position);
+    do_load();
+    if (!play) return 0;
+    // A load that raised (no device, say) leaves no graph to run.
+    if (!media_control) {
+        utility::dout << "Warning: nothing to play: the medium was not loaded" << std::endl;
+        return 0;
+    }
+    try {
+        do_play();
+    } catch (const _com_error& error) {
+        utility::trace_com_error(do_play_signature, error);
+        return 0;
+    }
+    return 1;
+}
+
 std::uint64_t tolvik::do_previous()
 {
     utility::scoped_lock hold(player_lock);
     if (playlist.empty()) return 0;
-    const player_state s = state;
-    do_stop();
-    do_unload();
-    if (play_mode == ID_MODE_SHUFFLE) shuffle_move(false);
-    else back_wrapping(playlist, playlist_position);
-    do_load();
-    if (s != player_state::playing) return 0;
-    do_play();
-    return 1;
+    return open_entry(entry_move::back, state == player_state::playing);
 }
 
 std::uint64_t tolvik::do_next()
 {
     utility::scoped_lock hold(player_lock);
     if (playlist.empty()) return 0;
-    const player_state s = state;
-    do_stop();
-    do_unload();
-    bool end_of_list = false;
-    if (play_mode == ID_MODE_SHUFFLE) {
-        shuffle_move(true);
-    } else {
-        end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
-        advance_wrapping(playlist, playlist_position);
-    }
-    do_load();
-    if (s != player_state::playing || end_of_list) return 0;
-    do_play();
-    return 1;
+    const bool end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
+    return open_entry(entry_move::forward, state == player_state::playing && !end_of_list);
 }
 
 std::uint64_t tolvik::do_ending()
@@ -101,28 +99,31 @@ std::uint64_t tolvik::do_ending()
     // A medium that could not be rendered, or whose video never showed a
     // frame, ends as soon as it runs: repeating it would reload without end.
     // Audio alone shows no frame and still takes its time to play.
-    const bool played = !load_failed && (!has_video || frame_presented);
-    failed_endings = played ? 0 : failed_endings + 1;
-    do_stop();
-    do_unload();
-    if (playlist.empty()) return 0;
-    const bool every_entry_failed = failed_endings >= playlist.size();
-    bool go_on = false;
-    if (play_mode == ID_MODE_REPEAT_TRACK) {
-        do_load();
-        go_on = played;
-    } else if (play_mode == ID_MODE_SHUFFLE) {
-        shuffle_move(true);
-        do_load();
-        go_on = !every_entry_failed;
-    } else {
-        const bool end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
-        advance_wrapping(playlist, playlist_position);
-        do_load();
-        go_on = !end_of_list && !every_entry_failed;
+    bool played = !load_failed && (!has_video || frame_presented);
+    for (;;) {
+        failed_endings = played ? 0 : failed_endings + 1;
+        if (playlist.empty()) {
+            do_stop();
+            do_unload();
+            return 0;
+        }
+        const bool every_entry_failed = failed_endings >= playlist.size();
+        entry_move move = entry_move::forward;
+        bool go_on = false;
+        if (play_mode == ID_MODE_REPEAT_TRACK) {
+            move = entry_move::stay;
+            go_on = played;
+        } else if (play_mode == ID_MODE_SHUFFLE) {
+            go_on = !every_entry_failed;
+        } else {
+            const bool end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
+            go_on = !end_of_list && !every_entry_failed;
+        }
+        if (open_entry(move, go_on) == 1) return 1;
+        // One that was to play and has no graph to run would never end by
+        // itself: it ends here, as a medium that never played, and the list
+        // goes on.
+        if (!go_on || media_control) return 0;
+        played = false;
     }
-    if (!go_on) return 0;
-    choose_clock_again(graph);
-    do_play();
-    return 1;
 }

@@ -35,9 +35,8 @@ tolvik::tolvik()
     message_thread = utility::start_thread(this, &tolvik::message_thread_proc, nullptr, "Message thread");
 
     utility::scoped_lock hold(player_lock);
-    create_graph();
     media_event_stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    media_event_thread = utility::start_thread(this, &tolvik::media_event_thread_proc, nullptr, "Media Event thread");
+    make_graph();
 }
 
 tolvik::~tolvik()

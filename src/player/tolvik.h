@@ -46,7 +46,14 @@ public:
 
     // Loading.
     std::uint64_t do_load();
+    // The filter graph manager's object (a test may put another in its place).
+    virtual IUnknownPtr make_graph_manager();
+    // Makes the graph and its event interface and handle, all or nothing.
     void create_graph();
+    // create_graph, and the media event thread on the new graph's handle.
+    void make_graph();
+    // Ends the media event thread and lets go of the graph and everything taken from it.
+    void drop_graph();
     void replace_graph();
     void build_graph();
     void add_video_renderer();
@@ -74,6 +81,12 @@ public:
     std::uint64_t do_previous();
     std::uint64_t do_next();
     std::uint64_t do_ending();
+    enum class entry_move { stay, forward, back };
+    // What the three moves share: stops and unloads, moves in the list (as
+    // the play mode says), loads the entry there and, when asked, plays it.
+    // 1 when it plays; 0 when it stays stopped, also when the load left no
+    // graph to run or the graph would not run.
+    std::uint64_t open_entry(entry_move move, bool play);
     // Shuffle's choice of the next or previous entry.
     void shuffle_move(bool forward);
 
@@ -83,6 +96,9 @@ public:
     void reset_device();
     void check_device();
     void destroy_device();
+    // Lets go of devices replaced while a renderer held their surfaces, once
+    // nothing else holds them (main thread, at each device check).
+    void release_replaced_devices();
     void release_direct3d();
     bool monitor_changed();
     // The window moved or resized, the display changed or the device was
@@ -174,6 +190,8 @@ public:
     player_window main_window;
     IDirect3D9Ptr direct3d;
     IDirect3DDevice9Ptr device;
+    // Replaced while a renderer held their surfaces (under player_lock).
+    std::vector<IDirect3DDevice9Ptr> replaced_devices;
     D3DPRESENT_PARAMETERS present_parameters;
     std::unique_ptr<player_scene> scene;
     utility::critical_section size_lock;

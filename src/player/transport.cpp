@@ -130,7 +130,8 @@ void tolvik::destroy_graph()
     // so that it cannot keep the loop, and the player lock, for ever.
     std::vector<IBaseFilter*> refused;  // compared only: each is still in the graph
     IBaseFilter* last_removed = nullptr;  // compared only, never called
-    for (bool removed_one = true; removed_one;) {
+    // No graph after a replacement that failed: nothing to empty.
+    for (bool removed_one = graph != nullptr; removed_one;) {
         removed_one = false;
         IEnumFiltersPtr filters;
         utility::com_check(graph->EnumFilters(&filters));

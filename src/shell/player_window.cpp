@@ -147,11 +147,14 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         // The device work and the drawing, asked for by the render thread.
         case msg_create_direct3d: player->create_direct3d(); break;
         case msg_create_device:
-            // Served after this message whether or not the device could be made.
+        case msg_reset_device:
+            if (message == msg_create_device) player->create_device();
+            else player->reset_device();
+            // The media of the command line wait for a device (a load
+            // without one fails): the first one made opens them, at the
+            // start or at the render thread's next attempt.
             if (!startup_media.empty()) ::PostMessageW(hwnd, msg_open_startup_media, 0, 0);
-            player->create_device();
             break;
-        case msg_reset_device: player->reset_device(); break;
         case msg_check_device: player->check_device(); break;
         case msg_render: player->render(); break;
         case msg_destroy_device: player->destroy_device(); break;

@@ -31,6 +31,8 @@ _COM_SMARTPTR_TYPEDEF(IEnumPins, __uuidof(IEnumPins));
 _COM_SMARTPTR_TYPEDEF(IEnumMediaTypes, __uuidof(IEnumMediaTypes));
 _COM_SMARTPTR_TYPEDEF(IPin, __uuidof(IPin));
 _COM_SMARTPTR_TYPEDEF(IMediaControl, __uuidof(IMediaControl));
+_COM_SMARTPTR_TYPEDEF(IMediaFilter, __uuidof(IMediaFilter));
+_COM_SMARTPTR_TYPEDEF(IReferenceClock, __uuidof(IReferenceClock));
 _COM_SMARTPTR_TYPEDEF(IMediaSeeking, __uuidof(IMediaSeeking));
 _COM_SMARTPTR_TYPEDEF(IBasicAudio, __uuidof(IBasicAudio));
 _COM_SMARTPTR_TYPEDEF(IBasicVideo2, __uuidof(IBasicVideo2));

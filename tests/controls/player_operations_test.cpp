@@ -57,11 +57,11 @@ TEST(set_volume, does_nothing_while_nothing_is_loaded)
     SUCCEED();
 }
 
-TEST(set_volume, does_nothing_while_playing_without_a_graph)
+TEST(set_volume, does_nothing_after_a_reload_that_left_no_graph)
 {
     player_harness harness;
     tolvik& p = harness.player();
-    ASSERT_TRUE(harness.play_into_a_failed_reload(media_path(L"clip_640x480_25.avi")));
+    ASSERT_TRUE(harness.move_into_a_failed_reload(media_path(L"clip_640x480_25.avi")));
     EXPECT_NO_THROW(p.set_volume(0.5f));
 }
 

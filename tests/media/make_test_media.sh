@@ -37,6 +37,10 @@ ff -f lavfi -i "$(halves 854x480)" -c:v libvpx-vp9 -b:v 1M -pix_fmt yuv420p halv
 ff -f lavfi -i "$(halves 853x480)" -c:v libvpx-vp9 -b:v 1M -pix_fmt yuv420p halves_853x480.webm
 ff -f lavfi -i "$(halves 641x361)" -c:v libx264 -pix_fmt yuv444p halves_641x361.mp4
 ff -f lavfi -i "$(halves 644x480)" -c:v libx264 -pix_fmt yuv420p halves_644x480.mp4
+# H.264 with AAC in MP4, 4 s, 320 x 240 at 25 fps, solid 0xe0a020 with a tone:
+# a clip that plays paced shows its colour until its end.
+ff -f lavfi -i "color=c=0xe0a020:s=320x240:r=25:d=4" -f lavfi -i "sine=f=550:d=4" \
+   -c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -b:a 96k -shortest -movflags +faststart clip_h264_aac.mp4
 # Audio only.
 ff -f lavfi -i "sine=f=440:d=1" -c:a pcm_s16le audio_only.wav
 # Not media: random bytes with a media extension.

@@ -5,10 +5,13 @@
 #include "support/test_media.h"
 
 #include "render/player_scene.h"
+#include "render/private_messages.h"
+#include "shell/shell_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <new>
 #include <sstream>
 
@@ -283,6 +286,124 @@ TEST(loading, a_load_that_fails_with_any_exception_takes_apart_what_it_built)
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     }
     if (ole) ::OleUninitialize();
+}
+
+// The graph manager's object with every interface but the event ones.
+class graph_without_events : public IUnknown {
+public:
+    explicit graph_without_events(IUnknown* graph) : inner(graph) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** result) override
+    {
+        if (result == nullptr) return E_POINTER;
+        *result = nullptr;
+        if (id == IID_IUnknown) {
+            *result = static_cast<IUnknown*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (id == __uuidof(IMediaEventEx) || id == IID_IMediaEvent) return E_NOINTERFACE;
+        return inner->QueryInterface(id, result);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references)); }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = ::InterlockedDecrement(&references);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+private:
+    virtual ~graph_without_events() = default;
+    IUnknownPtr inner;
+    LONG references = 1;
+};
+
+// A core whose next graph manager, while `failing` is set, cannot be made
+// or has no event interface.
+class core_with_failing_graphs : public tolvik {
+public:
+    enum failure { none, not_made, no_events };
+    IUnknownPtr make_graph_manager() override
+    {
+        if (failing == not_made) _com_issue_error(E_OUTOFMEMORY);
+        IUnknownPtr made = tolvik::make_graph_manager();
+        if (failing == no_events) return IUnknownPtr(new graph_without_events(made), false);
+        return made;
+    }
+    std::atomic<failure> failing{none};
+};
+
+TEST(loading, a_graph_replacement_that_fails_is_told_and_the_next_load_makes_a_graph)
+{
+    const struct {
+        const char* name;
+        core_with_failing_graphs::failure how;
+        const char* line;
+    } cases[] = {
+        {"not made", core_with_failing_graphs::not_made,
+         "Warning: no new graph could be made (8007000e); the next load makes one"},
+        {"no event interface", core_with_failing_graphs::no_events,
+         "Warning: no new graph could be made (80004002); the next load makes one"},
+    };
+    const bool ole = SUCCEEDED(::OleInitialize(nullptr));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        debug_capture capture;
+        core_with_failing_graphs p;
+        p.main_window.create_window();
+        p.scene.reset(new player_scene(&p, &p.main_window));
+        p.main_window.attach(p.scene.get());
+        p.create_direct3d();
+        p.create_device();
+        p.add_file(media_path(L"clip_320x240_50.avi"));
+
+        // The first RenderFile is given up, and the graph to replace its graph fails.
+        p.render_file_time_limit = 0;
+        p.failing = c.how;
+        p.send_event(player_event::load);
+        EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state));
+        EXPECT_TRUE(capture.contains_line(c.line));
+        EXPECT_TRUE(p.graph == nullptr && p.media_event == nullptr && p.media_control == nullptr);
+        p.send_event(player_event::unload);
+        EXPECT_EQ(player_state::unloaded, static_cast<player_state>(p.state));
+
+        // The next load makes a graph, and its ending reaches the player.
+        p.render_file_time_limit = 10000;
+        p.failing = core_with_failing_graphs::none;
+        capture.clear();
+        p.send_event(player_event::load);
+        ASSERT_EQ(player_state::stopped, static_cast<player_state>(p.state));
+        EXPECT_FALSE(p.load_failed);
+        ASSERT_TRUE(p.graph != nullptr);
+        EXPECT_EQ(1u, renderer_count(p.graph));
+        p.send_event(player_event::play);
+        EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
+        EXPECT_TRUE(capture.wait_for_line("posted ending (405)", std::chrono::seconds(15)));
+
+        ::DestroyWindow(p.main_window.get_handle());
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    }
+    if (ole) ::OleUninitialize();
+}
+
+TEST(loading, media_of_the_command_line_wait_for_the_first_device)
+{
+    player_harness harness(player_harness::with_window);
+    tolvik& p = harness.player();
+    p.main_window.startup_media = {media_path(L"track_a.avi")};
+    const HWND window = p.main_window.get_handle();
+    // Without a Direct3D object the first device cannot be made.
+    ::SendMessageW(window, msg_create_device, 0, 0);
+    harness.pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(player_state::unloaded, static_cast<player_state>(p.state));
+    EXPECT_TRUE(p.playlist.empty());
+    // The render thread's next attempt makes one, and the medium opens and plays.
+    p.create_direct3d();
+    ::SendMessageW(window, msg_reset_device, 0, 0);
+    ASSERT_TRUE(p.device != nullptr);
+    EXPECT_TRUE(harness.wait_for_state(player_state::playing));
+    EXPECT_TRUE(p.media_control != nullptr);
 }
 
 TEST(unloading, leaves_an_empty_graph_the_default_rate_and_no_registration)

@@ -233,6 +233,42 @@ TEST(playlist, media_that_never_play_are_not_repeated_and_a_list_of_them_stops)
     }
 }
 
+TEST(playlist, an_ending_into_entries_that_cannot_load_goes_through_the_list_and_stops)
+{
+    // Without a device every load raises before the graph's interfaces are
+    // taken: each entry the ending comes to counts as one that never played.
+    struct {
+        const char* name;
+        int mode;
+        size_t loads;  // b, c, a (Normal stops there) and b again; Repeat Track: a twice
+    } cases[] = {
+        {"Normal", ID_MODE_NORMAL, 3},
+        {"Repeat All", ID_MODE_REPEAT_ALL, 4},
+        {"Repeat Track", ID_MODE_REPEAT_TRACK, 2},
+        {"Shuffle", ID_MODE_SHUFFLE, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_harness harness(player_harness::with_device);
+        tolvik& p = harness.player();
+        prepare(harness, 3, "a", player_state::playing);
+        p.play_mode = c.mode;
+        p.destroy_device();
+        test_support::debug_capture capture;
+        p.send_event(player_event::ending);
+        EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state));
+        EXPECT_TRUE(p.media_control == nullptr);
+        const std::vector<std::string> lines = capture.lines();
+        EXPECT_EQ(c.loads, static_cast<size_t>(std::count(lines.begin(), lines.end(),
+                                                          "unsigned __int64 __cdecl tolvik::do_load(void)")));
+        // Usable once a device is there again: the next entry loads and plays.
+        p.create_device();
+        p.send_event(player_event::next);
+        p.send_event(player_event::play);
+        EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
+    }
+}
+
 // A core whose presenter is held at its first frame, before the frame is
 // shown, until released.
 class core_holding_frames : public tolvik {

@@ -101,19 +101,26 @@ TEST(transport, rwnd_and_ffwd_leave_playing_and_are_refused_elsewhere)
     EXPECT_GE(test_support::find_line(lines, "new state: playing", current), 0);
 }
 
-TEST(transport, play_or_pause_after_a_failed_reload_raises_a_null_pointer)
+TEST(transport, a_move_into_a_reload_that_fails_leaves_a_stopped_player_that_goes_on)
 {
     player_harness harness;
     tolvik& p = harness.player();
-    ASSERT_TRUE(harness.play_into_a_failed_reload(media_path(L"clip_640x480_25.avi")));
-    // Both events run the pause handler while playing.
+    test_support::debug_capture capture;
+    ASSERT_TRUE(harness.move_into_a_failed_reload(media_path(L"clip_640x480_25.avi")));
+    EXPECT_TRUE(capture.contains_line("Warning: nothing to play: the medium was not loaded"));
+    EXPECT_FALSE(topmost(harness));
+    // Play and pause have no graph to run: refused, the player stays stopped.
     for (player_event e : {player_event::play, player_event::pause}) {
-        test_support::debug_capture capture;
         p.send_event(e);
-        EXPECT_TRUE(capture.contains_line("unsigned long __cdecl tolvik::message_thread_proc(void *) 80004003"))
-            << event_name(e);
-        EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
+        EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state)) << event_name(e);
     }
+    // With a device again the next move loads, and the entry plays.
+    p.create_device();
+    p.send_event(player_event::next);
+    ASSERT_TRUE(p.media_control != nullptr);
+    p.send_event(player_event::play);
+    EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
+    EXPECT_EQ(State_Running, graph_state(p));
 }
 
 // A filter that will not leave its graph while `refuse` is set.

@@ -62,7 +62,7 @@ bool player_harness::load(const std::wstring& path)
     return wait_for_state(player_state::stopped);
 }
 
-bool player_harness::play_into_a_failed_reload(const std::wstring& path)
+bool player_harness::move_into_a_failed_reload(const std::wstring& path)
 {
     if (!load(path)) return false;
     core->add_file(path);
@@ -70,7 +70,7 @@ bool player_harness::play_into_a_failed_reload(const std::wstring& path)
     if (core->state != player_state::playing) return false;
     core->destroy_device();
     core->send_event(player_event::next);
-    return core->state == player_state::playing && !core->media_control && !core->basic_audio;
+    return core->state == player_state::stopped && !core->media_control && !core->basic_audio;
 }
 
 } // namespace test_support

@@ -24,10 +24,9 @@ public:
     // Loads a test medium through the queue, as opening does, and waits for `stopped`.
     bool load(const std::wstring& path);
     // Plays `path`, drops the device and moves on to the next entry (`path`
-    // again): the reload fails before the graph's interfaces are taken, the
-    // play after it raises, and the state stays playing with no interfaces.
-    // False when that is not reached.
-    bool play_into_a_failed_reload(const std::wstring& path);
+    // again): the reload fails before the graph's interfaces are taken, and
+    // the player is left stopped without them. False when that is not reached.
+    bool move_into_a_failed_reload(const std::wstring& path);
     // Pumps this thread's messages for the given time.
     void pump(std::chrono::milliseconds duration);
 

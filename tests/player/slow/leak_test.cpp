@@ -213,6 +213,9 @@ public:
         if (const ULONG left = renderer->Release()) renderers_left.note(number, left);
         if (const ULONG left = presenter->Release()) presenters_left.note(number, left);
         player.clear_playlist();
+        // A device replaced while the clip played goes at the next device
+        // check, on this thread, once the renderer has let go of it.
+        request(player, msg_check_device);
 
         // Every device holds its Direct3D object, and every resource its
         // device: a replaced device that lives on, or a texture or buffer
