@@ -339,6 +339,66 @@ TEST_F(player_window_test, a_size_change_from_outside_is_recorded_under_the_size
     EXPECT_EQ(600, player.window_size.height);
 }
 
+// A picture larger than the monitor at the chosen zoom: the window takes
+// the largest size of the picture's shape that fits the work area, inside
+// it, and the zoom stays as chosen; full screen and back bring the same
+// window again. With 2.40:1 Original the window is restored at the size it
+// had full screen (the native size that fits), which must refit all the same.
+TEST_F(player_window_test, a_picture_larger_than_the_work_area_is_fitted_into_it)
+{
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    struct fit_case {
+        const char* name;
+        dimensions video;
+        int zoom;
+        int aspect;
+        int letterbox;
+        double shape;
+    };
+    const fit_case cases[] = {
+        {"3840x2160 at 100%", {3840, 2160}, ID_ZOOM_100, ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, 16.0 / 9.0},
+        {"3840x2160 at 100%, 4:3", {3840, 2160}, ID_ZOOM_100, ID_ASPECT_4_3, ID_LETTERBOX_NONE, 4.0 / 3.0},
+        {"3840x2160 at 100%, 2.40:1 Original", {3840, 2160}, ID_ZOOM_100, ID_ASPECT_ORIGINAL, ID_LETTERBOX_2_40,
+         2.4},
+        {"1280x720 at 200%", {1280, 720}, ID_ZOOM_200, ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, 16.0 / 9.0},
+    };
+    for (const fit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.set_video_size(640, 480);
+        ::SetWindowPos(handle, nullptr, 100, 100, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+        player.set_zoom_mode(c.zoom);
+        player.set_aspect_mode(c.aspect);
+        player.set_letterbox_mode(c.letterbox);
+        player.set_video_size(c.video.width, c.video.height);
+        drain();
+
+        const RECT fitted = window_rect(handle);
+        const int w = fitted.right - fitted.left, h = fitted.bottom - fitted.top;
+        EXPECT_TRUE(fitted.left >= work.left && fitted.top >= work.top && fitted.right <= work.right &&
+                    fitted.bottom <= work.bottom)
+            << fitted.left << " " << fitted.top << " " << w << " x " << h;
+        EXPECT_TRUE(w == ((work.right - work.left) & ~1) || h == ((work.bottom - work.top) & ~1)) << w << " x " << h;
+        // Truncation and the even request take up to two rows or columns.
+        EXPECT_NEAR(c.shape, static_cast<double>(w) / h, c.shape * 2.5 / h);
+        EXPECT_EQ(c.zoom, player.zoom_mode);
+
+        ::SendMessageW(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        ASSERT_TRUE(player.full_screen);
+        ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+        drain();
+        ASSERT_FALSE(player.full_screen);
+        const RECT restored = window_rect(handle);
+        EXPECT_EQ(w, restored.right - restored.left);
+        EXPECT_EQ(h, restored.bottom - restored.top);
+    }
+    player.set_letterbox_mode(ID_LETTERBOX_NONE);
+    player.set_aspect_mode(ID_ASPECT_ORIGINAL);
+    player.set_zoom_mode(ID_ZOOM_100);
+}
+
 struct holder {
     utility::critical_section* section;
     HANDLE taken;
