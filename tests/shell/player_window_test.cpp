@@ -11,6 +11,7 @@
 #include <windowsx.h>
 
 #include <cmath>
+#include <functional>
 
 
 #include <string>
@@ -165,8 +166,12 @@ TEST_F(player_window_test, maximise_sets_full_screen_before_the_size_changes_and
     EXPECT_FALSE(::IsZoomed(handle));
 }
 
+// The pointer resting over the picture, wherever the display's pointer is.
+pointer_state resting_over_picture(HWND) { return pointer_state{{7, 7}, true, false}; }
+
 TEST_F(player_window_test, in_full_screen_the_cursor_hides_after_more_than_three_idle_seconds)
 {
+    main.pointer_reader = resting_over_picture;
     player.full_screen = true;
     const LONGLONG second = performance_frequency();
     struct idle_case {
@@ -187,6 +192,107 @@ TEST_F(player_window_test, in_full_screen_the_cursor_hides_after_more_than_three
     ::SendMessageW(handle, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(300, 300));
     EXPECT_GE(cursor_display_count(), 0);
     EXPECT_LT(performance_counter() - main.last_activity, second);
+    player.full_screen = false;
+}
+
+// Idle for five seconds in full screen, the cursor still shows wherever the
+// pointer does not rest over the picture; back over the picture it hides.
+TEST_F(player_window_test, in_full_screen_the_cursor_shows_over_menus_dialogues_and_drags)
+{
+    player.full_screen = true;
+    const LONGLONG second = performance_frequency();
+    struct place_case {
+        const char* name;
+        pointer_state pointer;
+    };
+    const place_case places[] = {
+        {"over a menu", {{7, 7}, false, true}},
+        {"over a dialogue, the picture disabled", {{7, 7}, false, false}},
+        {"a drag held still over the picture", {{7, 7}, true, true}},
+    };
+    for (const place_case& p : places) {
+        SCOPED_TRACE(p.name);
+        main.pointer_reader = [&p](HWND) { return p.pointer; };
+        hide_cursor();
+        main.last_activity = performance_counter() - 5 * second;
+        ::SendMessageW(handle, WM_TIMER, cursor_timer, 0);
+        EXPECT_GE(cursor_display_count(), 0);
+        EXPECT_EQ(0, cursor_display_count()) << "shown once, not piled up";
+    }
+    main.pointer_reader = resting_over_picture;
+    main.last_activity = performance_counter() - 5 * second;
+    ::SendMessageW(handle, WM_TIMER, cursor_timer, 0);
+    EXPECT_LT(cursor_display_count(), 0);
+    show_cursor();
+    player.full_screen = false;
+}
+
+// The same with the window's real pointer reading, wherever the display's
+// pointer is: inside the window's own menu loop, under a modal dialogue
+// (which disables the window) and while the window holds the capture the
+// timer never hides the cursor, and a menu or dialogue that starts shows it.
+TEST_F(player_window_test, the_cursor_timer_sees_the_windows_own_menus_dialogues_and_capture)
+{
+    player.full_screen = true;
+    const LONGLONG second = performance_frequency();
+    auto tick_idle = [&] {
+        main.last_activity = performance_counter() - 5 * second;
+        ::SendMessageW(handle, WM_TIMER, cursor_timer, 0);
+        return cursor_display_count();
+    };
+
+    // Static: the window routes its last messages through it when the
+    // fixture destroys it.
+    static struct menu_hook : message_handler {
+        std::function<void(UINT, WPARAM, LPARAM)> hook;
+        bool wants_message(HWND, UINT message, WPARAM wparam, LPARAM lparam) override
+        {
+            if (hook) hook(message, wparam, lparam);
+            return false;
+        }
+        LRESULT message_proc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    } watch;
+    main.attach(&watch);
+    int idles = 0;
+    int shown_at_start = -1;
+    int after_tick = -1;
+    bool deactivated = false;
+    watch.hook = [&](UINT message, WPARAM wparam, LPARAM lparam) {
+        if ((message == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE) || (message == WM_ACTIVATEAPP && !wparam))
+            deactivated = true;
+        if (message != WM_ENTERIDLE || wparam != MSGF_MENU || idles++ != 0) return;
+        shown_at_start = cursor_display_count();
+        after_tick = tick_idle();
+        ::EndMenu();
+        (void)lparam;
+    };
+    HMENU popup = ::GetSubMenu(main.context_menu, 0);
+    ASSERT_NE(nullptr, popup);
+    // Another program's window taking the foreground (another test's, on the
+    // shared display) can end the menu before it idles: only such a try is
+    // made again.
+    for (int attempt = 0; attempt < 5 && (attempt == 0 || idles == 0 || deactivated); ++attempt) {
+        idles = 0;
+        deactivated = false;
+        ::SetForegroundWindow(handle);
+        hide_cursor();
+        ::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, 200, 200, 0, handle, nullptr);
+    }
+    watch.hook = nullptr;
+    ASSERT_GT(idles, 0) << "the menu ran";
+    EXPECT_GE(shown_at_start, 0) << "a menu that starts shows the cursor";
+    EXPECT_GE(after_tick, 0) << "the timer inside the menu";
+
+    hide_cursor();
+    ::EnableWindow(handle, FALSE);
+    EXPECT_GE(cursor_display_count(), 0) << "a dialogue that disables the window shows the cursor";
+    EXPECT_GE(tick_idle(), 0) << "the timer under a dialogue";
+    ::EnableWindow(handle, TRUE);
+
+    ::SetCapture(handle);
+    EXPECT_GE(tick_idle(), 0) << "the timer during a drag";
+    ::ReleaseCapture();
+    show_cursor();
     player.full_screen = false;
 }
 
@@ -214,6 +320,7 @@ TEST_F(player_window_test, leaving_the_maximised_state_shows_the_cursor)
 
 TEST_F(player_window_test, full_screen_comes_back_from_minimised_and_activity_always_shows_the_cursor)
 {
+    main.pointer_reader = resting_over_picture;
     const LONGLONG second = performance_frequency();
     ::SendMessageW(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     ASSERT_TRUE(::IsZoomed(handle));
