@@ -109,7 +109,9 @@ void tolvik::fit_window_to_video()
     const dimensions request = sizing::even_request(window_size);
     POINT top_left{0, 0};
     UINT flags = SWP_ASYNCWINDOWPOS | SWP_NOSENDCHANGING | SWP_NOZORDER | SWP_NOMOVE;
-    if (placed) {
+    // A minimised window's rectangle is the system's parking place, not a
+    // place on the monitor: it is sized, never moved.
+    if (placed && !::IsIconic(window)) {
         top_left = sizing::keep_inside(POINT{bounds.left, bounds.top}, request, monitor.rcWork);
         if (top_left.x != bounds.left || top_left.y != bounds.top) flags &= ~SWP_NOMOVE;
     }

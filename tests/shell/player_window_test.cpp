@@ -506,6 +506,23 @@ TEST_F(player_window_test, a_picture_larger_than_the_work_area_is_fitted_into_it
     player.set_zoom_mode(ID_ZOOM_100);
 }
 
+// A refit while minimised (the next medium of the list) sizes the window
+// but leaves it where the system parks it, minimised.
+TEST_F(player_window_test, a_refit_does_not_move_a_minimised_window)
+{
+    ::SendMessageW(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(::IsIconic(handle));
+    const RECT parked = window_rect(handle);
+    player.set_video_size(3840, 2160);
+    drain();
+    EXPECT_TRUE(::IsIconic(handle));
+    const RECT after = window_rect(handle);
+    EXPECT_EQ(parked.left, after.left);
+    EXPECT_EQ(parked.top, after.top);
+    ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+    player.set_video_size(640, 480);
+}
+
 struct holder {
     utility::critical_section* section;
     HANDLE taken;
