@@ -42,6 +42,7 @@ e2e_click 151 220
 expect_thumb_at 151 clicked_at_25
 ! tail -n +$((paused + 1)) "$e2e_dir/trace.txt" | grep -q '^new state: ' ||
   e2e_fail "the clicks changed the state: $(tail -n +$((paused + 1)) "$e2e_dir/trace.txt" | grep '^new state: ' | head -n 1)"
-# No close here: stopping the graph after these seeks waits for good inside
-# Wine's GStreamer parser (docs/wine.md); the driver ends the player.
+# No close here: under Wine, stopping a graph with sound after a seek waits
+# for good inside its GStreamer parser (docs/wine.md); the driver ends the
+# player.
 e2e_log "seek click: ok"
