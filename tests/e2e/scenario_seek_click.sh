@@ -3,12 +3,17 @@
 # near the start of a 30 s clip in its 320 x 240 window (the bar's thumb
 # travels 175 pixels from x 107.5), a click at x 238 (drag offset 131,
 # 74.9 %) brings the thumb there, and a click at x 151 (25.1 %) back.
+# The clip has no sound: under Wine a graph with sound cannot be stopped
+# after a seek (docs/wine.md).
 . "$(dirname "$0")/driver.sh"
 e2e_begin seek_click
+media=$(e2e_scratch)
+ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "color=c=0x2080ff:s=320x240:r=25:d=30" \
+  -c:v mjpeg -q:v 8 -pix_fmt yuvj420p "$media/silent_320x240.avi"
 e2e_start_player
 n=$(e2e_trace_lines)
-e2e_open_url "$(e2e_winpath "$TOLVIK_TEST_MEDIA/long_320x240_25.avi")"
-window=$(e2e_wait_window "long_320x240_25.avi" 10)
+e2e_open_url "$(e2e_winpath "$media/silent_320x240.avi")"
+window=$(e2e_wait_window "silent_320x240.avi" 10)
 e2e_window=$window
 n=$(e2e_wait_trace_match '^new state: playing$' 20 "$n")
 e2e_key space
@@ -42,7 +47,5 @@ e2e_click 151 220
 expect_thumb_at 151 clicked_at_25
 ! tail -n +$((paused + 1)) "$e2e_dir/trace.txt" | grep -q '^new state: ' ||
   e2e_fail "the clicks changed the state: $(tail -n +$((paused + 1)) "$e2e_dir/trace.txt" | grep '^new state: ' | head -n 1)"
-# No close here: under Wine, stopping a graph with sound after a seek waits
-# for good inside its GStreamer parser (docs/wine.md); the driver ends the
-# player.
+e2e_close
 e2e_log "seek click: ok"
