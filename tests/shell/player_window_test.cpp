@@ -257,14 +257,13 @@ TEST_F(player_window_test, the_cursor_timer_sees_the_windows_own_menus_dialogues
     int shown_at_start = -1;
     int after_tick = -1;
     bool deactivated = false;
-    watch.hook = [&](UINT message, WPARAM wparam, LPARAM lparam) {
+    watch.hook = [&](UINT message, WPARAM wparam, LPARAM) {
         if ((message == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE) || (message == WM_ACTIVATEAPP && !wparam))
             deactivated = true;
         if (message != WM_ENTERIDLE || wparam != MSGF_MENU || idles++ != 0) return;
         shown_at_start = cursor_display_count();
         after_tick = tick_idle();
         ::EndMenu();
-        (void)lparam;
     };
     HMENU popup = ::GetSubMenu(main.context_menu, 0);
     ASSERT_NE(nullptr, popup);
