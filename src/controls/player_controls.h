@@ -51,6 +51,9 @@ public:
     void on_mouse_move(HWND window, int x, int y, WPARAM wparam);
     void on_left_press(HWND window, int x, int y);
     void on_left_release(HWND window, int x, int y);
+    // The drag's offset and percentage for a pointer at window x, as a frame
+    // would compute them.
+    void aim_position_drag(const controls::metrics& m, int x);
 
     // One frame, and its two steps (each under `lock`).
     void render();

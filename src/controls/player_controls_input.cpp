@@ -102,9 +102,10 @@ void player_controls::on_left_press(HWND window, int x, int y)
     const dimensions size = window_extent(window);
     const controls::metrics m = metrics_for(size.width, size.height);
     if (controls::in_track_area(m, x, y)) {
-        // A click anywhere in the bar starts a drag from that point.
+        // A click anywhere in the bar starts a drag from that point; it
+        // seeks there even when no frame is drawn before the release.
         dragging_position = true;
-        drag_offset = controls::drag_offset_at(x);
+        aim_position_drag(m, x);
         ::SetCapture(window);
     } else if (controls::in_volume_area(m, x, y)) {
         dragging_volume = true;
@@ -115,9 +116,19 @@ void player_controls::on_left_press(HWND window, int x, int y)
     }
 }
 
+void player_controls::aim_position_drag(const controls::metrics& m, int x)
+{
+    drag_offset = controls::clamp_drag(controls::drag_offset_at(x), m);
+    drag_percent = controls::drag_percent(drag_offset, m);
+}
+
 void player_controls::on_left_release(HWND window, int x, int y)
 {
     if (dragging_position) {
+        // Where the release is, not where the last frame drawn put the drag:
+        // a tap quicker than a frame seeks where it was made.
+        const dimensions size = window_extent(window);
+        aim_position_drag(metrics_for(size.width, size.height), x);
         dragging_position = false;
         ::ReleaseCapture();
         player->seek_percent(drag_percent);

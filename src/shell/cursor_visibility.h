@@ -4,20 +4,29 @@
 #include "utility/platform.h"
 
 // Raise the display count until the cursor shows; a count that already
-// shows it is left as it is, so that any activity may call this.
+// shows it is left as it is, so that any activity, and every tick of the
+// cursor timer, may call this. A shown cursor never hides on the way (no
+// flicker): the count is probed upwards.
 inline void show_cursor()
 {
-    ::ShowCursor(FALSE);
-    while (::ShowCursor(TRUE) < 0) {
+    int count = ::ShowCursor(TRUE);
+    if (count > 0) {
+        ::ShowCursor(FALSE);
+        return;
     }
+    while (count < 0) count = ::ShowCursor(TRUE);
 }
 
-// Lower the display count until the cursor hides; a hidden one stays as it is.
+// Lower the display count until the cursor hides; a hidden one stays as it
+// is, and never shows on the way.
 inline void hide_cursor()
 {
-    ::ShowCursor(TRUE);
-    while (::ShowCursor(FALSE) >= 0) {
+    int count = ::ShowCursor(FALSE);
+    if (count < -1) {
+        ::ShowCursor(TRUE);
+        return;
     }
+    while (count >= 0) count = ::ShowCursor(FALSE);
 }
 
 inline LONGLONG performance_counter()

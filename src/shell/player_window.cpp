@@ -110,6 +110,9 @@ void player_window::create_window()
 LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message >= WM_LBUTTONDOWN && message <= 0x20D) note_mouse_activity();
+    // A menu or a modal dialogue of the window starts: the cursor is needed
+    // there at once, whatever the pointer did before.
+    if (message == WM_ENTERMENULOOP || (message == WM_ENABLE && wparam == FALSE)) note_mouse_activity();
 
     const int x = GET_X_LPARAM(lparam);
     const int y = GET_Y_LPARAM(lparam);
@@ -235,8 +238,14 @@ void player_window::onTimer(HWND hwnd, WPARAM id)
         ::DefWindowProcW(hwnd, WM_TIMER, id, 0);
         return;
     }
-    const LONGLONG idle_seconds = (performance_counter() - last_activity) / performance_frequency();
-    if (idle_seconds > 3) hide_cursor();
+    // The timer ticks inside menus, dialogues and drags too: the cursor hides
+    // only while the pointer rests over the picture.
+    const LONGLONG now = performance_counter();
+    last_activity = rest.resting_since(now, last_activity, pointer_reader(hwnd));
+    if (rested_long_enough(now, last_activity, performance_frequency()))
+        hide_cursor();
+    else
+        show_cursor();
 }
 
 LRESULT player_window::onNcCalcSize(HWND hwnd, WPARAM calc_valid, LPARAM lparam)

@@ -2,11 +2,13 @@
 // scene over its whole area.
 #pragma once
 
+#include "shell/pointer_rest.h"
 #include "shell/sizing_rules.h"
 #include "shell/window.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,9 @@ public:
     bool dragging;
     POINT grab_offset;
     LONGLONG last_activity;
+    // Where the pointer rests, for the cursor timer; the reader is replaceable.
+    pointer_rest rest;
+    std::function<pointer_state(HWND)> pointer_reader = read_pointer;
     IDropTargetPtr drop;
     tolvik* player;
     // Decides which size changes refit the window (window thread only).

@@ -97,7 +97,40 @@ dimensions fit_window_to_video(dimensions video, dimensions window, int zoom_mod
     return {width, height};
 }
 
+dimensions fit_window(dimensions video, dimensions window, int zoom_mode, int aspect_mode, int letterbox_mode,
+                      dimensions work_area)
+{
+    return fit_inside(fit_window_to_video(video, window, zoom_mode, aspect_mode, letterbox_mode), work_area);
+}
+
 dimensions even_request(dimensions size) { return {size.width & ~1, size.height & ~1}; }
+
+dimensions fit_inside(dimensions size, dimensions area)
+{
+    if (size.width <= area.width && size.height <= area.height)
+        return size;
+    if (size.width <= 0 || size.height <= 0 || area.width <= 0 || area.height <= 0)
+        return size;
+    // Wider than the area: the width fills it; otherwise the height does.
+    const long long width = size.width, height = size.height;
+    if (width * area.height > height * area.width)
+        return {area.width, truncated(static_cast<double>(height) * area.width / static_cast<double>(width))};
+    return {truncated(static_cast<double>(width) * area.height / static_cast<double>(height)), area.height};
+}
+
+POINT keep_inside(POINT top_left, dimensions size, const RECT& area)
+{
+    POINT placed = top_left;
+    if (placed.x + size.width > area.right)
+        placed.x = area.right - size.width;
+    if (placed.y + size.height > area.bottom)
+        placed.y = area.bottom - size.height;
+    if (placed.x < area.left)
+        placed.x = area.left;
+    if (placed.y < area.top)
+        placed.y = area.top;
+    return placed;
+}
 
 dimensions fit_picture_to_window(dimensions video, dimensions window, int aspect_mode, int letterbox_mode)
 {
@@ -202,17 +235,22 @@ RECT on_sizing(int edge, RECT proposed, double aspect)
     return r;
 }
 
-RECT restored_rectangle(RECT restored, dimensions video)
+RECT restored_rectangle(RECT restored, dimensions video, const RECT& work_area)
 {
-    restored.right = restored.left + video.width;
-    restored.bottom = restored.top + video.height;
-    return restored;
+    const dimensions size =
+        fit_inside(video, {work_area.right - work_area.left, work_area.bottom - work_area.top});
+    const POINT top_left = keep_inside(POINT{restored.left, restored.top}, size, work_area);
+    return RECT{top_left.x, top_left.y, top_left.x + size.width, top_left.y + size.height};
 }
 
 void refit_gate::sizing() { in_sizing_loop = true; }
 
 refit_step refit_gate::size_changed(dimensions observed, dimensions window_size, int zoom_mode, bool full_screen)
 {
+    const bool switched = full_screen != was_full_screen;
+    was_full_screen = full_screen;
+    if (switched)
+        return refit_step::full;
     if (observed == window_size)
         return refit_step::none;
     if (zoom_mode != ID_ZOOM_FREE || full_screen)

@@ -45,8 +45,26 @@ double zoom_scale(int zoom_mode, dimensions video, dimensions window);
 dimensions fit_window_to_video(dimensions video, dimensions window, int zoom_mode, int aspect_mode,
                                int letterbox_mode);
 
+// The window size to store for the video: `fit_window_to_video`, then
+// `fit_inside` the monitor's work area.
+dimensions fit_window(dimensions video, dimensions window, int zoom_mode, int aspect_mode, int letterbox_mode,
+                      dimensions work_area);
+
 // The size asked of the system: both lowest bits cleared.
 dimensions even_request(dimensions size);
+
+// A window larger than the work area in either direction becomes the largest
+// size of its own shape that fits in it (the other side truncated toward
+// zero, in double precision); one that fits is left as it is. So a picture
+// too large for the monitor at the chosen zoom is shown whole, and the zoom
+// stays what the user chose.
+dimensions fit_inside(dimensions size, dimensions area);
+
+// Where the top-left corner of a window of `size` goes so that the window
+// lies inside `area`: moved left and up just enough to bring its right and
+// bottom edges in, then right and down to bring its left and top edges in.
+// A window that lies inside already stays where it is.
+POINT keep_inside(POINT top_left, dimensions size, const RECT& area);
 
 // Full screen: the largest rectangle of the letterbox ratio (or of A when
 // there is no letterboxing) that fits the window, in single precision.
@@ -79,8 +97,10 @@ void apply_min_max(const min_max_limits& limits, MINMAXINFO& info);
 RECT on_sizing(int edge, RECT proposed, double aspect);
 
 // Full screen, the restored rectangle is kept at the native video size so
-// that leaving full screen shows the video 1:1 wherever the zoom stands.
-RECT restored_rectangle(RECT restored, dimensions video);
+// that leaving full screen shows the video 1:1 wherever the zoom stands; a
+// video larger than the work area is restored at the size that fits it, and
+// moved inside it (`work_area` in the coordinates of `restored`).
+RECT restored_rectangle(RECT restored, dimensions video, const RECT& work_area);
 
 // What a window-size change should run.
 enum class refit_step {
@@ -107,6 +127,9 @@ enum class refit_step {
 // fit and one system resize. In other zooms and full screen every change of
 // size refits: those fits do not depend on the window size, so the second one
 // already repeats the first.
+// Entering or leaving full screen refits even when the size stays (a window
+// that already had the monitor's size, one restored to the size it had full
+// screen): the picture is fitted differently in the two.
 // Used on the window's thread only.
 class refit_gate {
 public:
@@ -120,6 +143,7 @@ public:
 private:
     bool in_sizing_loop = false;
     bool fit_deferred = false;
+    bool was_full_screen = false;
 };
 
 } // namespace sizing

@@ -8,6 +8,30 @@
 #include "shell/sizing_rules.h"
 #include "utility/scoped_lock.h"
 
+namespace {
+
+dimensions size_of(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
+
+// The monitor the window is on (the nearest one when it is on none).
+bool monitor_of(HWND window, MONITORINFO& monitor)
+{
+    monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    return ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor) != FALSE;
+}
+
+// The work area in the workspace coordinates of a window placement: they
+// leave out the part of the monitor that the task bar and other desktop
+// bars take at its top and left.
+RECT workspace_work_area(const MONITORINFO& monitor)
+{
+    const dimensions work = size_of(monitor.rcWork);
+    return RECT{monitor.rcMonitor.left, monitor.rcMonitor.top, monitor.rcMonitor.left + work.width,
+                monitor.rcMonitor.top + work.height};
+}
+
+} // namespace
+
 double tolvik::display_aspect() { return sizing::display_aspect(aspect_mode, video_size); }
 
 void tolvik::set_zoom_mode(int mode)
@@ -54,8 +78,10 @@ void tolvik::refit_window()
         } else {
             WINDOWPLACEMENT placement = {};
             placement.length = sizeof(placement);
-            if (::GetWindowPlacement(window, &placement)) {
-                placement.rcNormalPosition = sizing::restored_rectangle(placement.rcNormalPosition, video_size);
+            MONITORINFO monitor;
+            if (::GetWindowPlacement(window, &placement) && monitor_of(window, monitor)) {
+                placement.rcNormalPosition = sizing::restored_rectangle(placement.rcNormalPosition, video_size,
+                                                                        workspace_work_area(monitor));
                 ::SetWindowPlacement(window, &placement);
             }
         }
@@ -69,12 +95,29 @@ void tolvik::refit_window()
 void tolvik::fit_window_to_video()
 {
     utility::scoped_lock hold(size_lock);
-    window_size = sizing::fit_window_to_video(video_size, window_size, zoom_mode, aspect_mode, letterbox_mode);
+    HWND window = main_window.get_handle();
+    RECT bounds;
+    MONITORINFO monitor;
+    const bool placed = ::GetWindowRect(window, &bounds) && monitor_of(window, monitor);
+    // The whole picture stays on the monitor, whatever the zoom; before
+    // there is a window there is no monitor to keep it on.
+    if (placed)
+        window_size = sizing::fit_window(video_size, window_size, zoom_mode, aspect_mode, letterbox_mode,
+                                         size_of(monitor.rcWork));
+    else
+        window_size = sizing::fit_window_to_video(video_size, window_size, zoom_mode, aspect_mode, letterbox_mode);
     const dimensions request = sizing::even_request(window_size);
+    POINT top_left{0, 0};
+    UINT flags = SWP_ASYNCWINDOWPOS | SWP_NOSENDCHANGING | SWP_NOZORDER | SWP_NOMOVE;
+    // A minimised window's rectangle is the system's parking place, not a
+    // place on the monitor: it is sized, never moved.
+    if (placed && !::IsIconic(window)) {
+        top_left = sizing::keep_inside(POINT{bounds.left, bounds.top}, request, monitor.rcWork);
+        if (top_left.x != bounds.left || top_left.y != bounds.top) flags &= ~SWP_NOMOVE;
+    }
     // Asynchronous: a refit started on the streaming or message thread must
     // never wait for the window's thread.
-    ::SetWindowPos(main_window.get_handle(), nullptr, 0, 0, request.width, request.height,
-                   SWP_ASYNCWINDOWPOS | SWP_NOSENDCHANGING | SWP_NOZORDER | SWP_NOMOVE);
+    ::SetWindowPos(window, nullptr, top_left.x, top_left.y, request.width, request.height, flags);
 }
 
 void tolvik::update_picture_size()

@@ -193,8 +193,8 @@ TEST_F(controls_input, a_position_drag_released_outside_the_window_seeks)
     EXPECT_FLOAT_EQ(93.0f / travel * 100.0f, controls->drag_percent);
 
     // The capture brings the release from outside the window; as a message
-    // it is claimed wherever it says the pointer is.
-    mouse(WM_LBUTTONUP, 500, 400);
+    // it is claimed wherever it says the pointer is, and seeks to its x.
+    mouse(WM_LBUTTONUP, 200, 400);
     ASSERT_EQ(1u, player.seeks.size());
     EXPECT_FLOAT_EQ(93.0f / travel * 100.0f, player.seeks[0]);
     EXPECT_FALSE(controls->dragging_position);
@@ -256,22 +256,43 @@ TEST_F(controls_input, a_position_drag_is_clamped_to_the_bar)
     }
 }
 
-TEST_F(controls_input, a_drag_released_before_any_frame_seeks_to_the_previous_drag)
+// A tap on the bar (a touchpad tap, a click quicker than a frame) seeks to
+// where it was made, as a click held over a few frames does: the press and
+// the release aim the drag themselves. The bar runs from x 107 over 175
+// pixels in the 320-wide window.
+TEST_F(controls_input, a_click_on_the_bar_seeks_where_it_was_made_with_or_without_a_frame)
 {
+    struct click_case {
+        const char* name;
+        int press_x;
+        int release_x;
+        int frames;  // drawn between press and release
+        float percent;
+    };
+    const float travel = width - 145.0f;
+    const click_case clicks[] = {
+        {"a tap at 75 %", 238, 238, 0, 131.0f / travel * 100.0f},
+        {"the same click held over frames", 238, 238, 15, 131.0f / travel * 100.0f},
+        {"a tap at the start of the bar", 107, 107, 0, 0.0f},
+        {"a tap at the bar's left cap", 100, 100, 0, 0.0f},
+        {"a tap at its right cap", 290, 290, 0, 100.0f},
+        {"released elsewhere before a frame", 150, 250, 0, 143.0f / travel * 100.0f},
+        {"released elsewhere after a frame at the press", 150, 250, 1, 143.0f / travel * 100.0f},
+        {"a second tap", 150, 150, 0, 43.0f / travel * 100.0f},
+    };
     show_bands();
-    mouse(WM_LBUTTONDOWN, 150, 220, MK_LBUTTON);
-    mouse(WM_LBUTTONUP, 150, 220);
-    mouse(WM_LBUTTONDOWN, 200, 220, MK_LBUTTON);
-    frames(1, {200, 220});
-    mouse(WM_LBUTTONUP, 200, 220);
-    mouse(WM_LBUTTONDOWN, 250, 220, MK_LBUTTON);
-    mouse(WM_LBUTTONUP, 250, 220);
-
-    ASSERT_EQ(3u, player.seeks.size());
-    EXPECT_FLOAT_EQ(0.0f, player.seeks[0]);
-    const float second = 93.0f / (width - 145.0f) * 100.0f;
-    EXPECT_FLOAT_EQ(second, player.seeks[1]);
-    EXPECT_FLOAT_EQ(second, player.seeks[2]);
+    for (const click_case& c : clicks) {
+        SCOPED_TRACE(c.name);
+        player.seeks.clear();
+        mouse(WM_LBUTTONDOWN, c.press_x, 220, MK_LBUTTON);
+        ASSERT_TRUE(controls->dragging_position);
+        if (c.frames > 0) frames(c.frames, {c.press_x, 220});
+        mouse(WM_LBUTTONUP, c.release_x, 220);
+        ASSERT_EQ(1u, player.seeks.size());
+        EXPECT_FLOAT_EQ(c.percent, player.seeks[0]);
+        EXPECT_FALSE(controls->dragging_position);
+        EXPECT_EQ(nullptr, ::GetCapture());
+    }
 }
 
 TEST_F(controls_input, a_volume_press_sets_the_level_from_its_height)

@@ -187,7 +187,8 @@ TEST_F(controls_over_the_player, a_position_drag_released_outside_the_window_see
     const float percent = 200.0f / (size.width - 145.0f) * 100.0f;
     EXPECT_FLOAT_EQ(percent, controls().drag_percent);
 
-    mouse(WM_LBUTTONUP, size.width + 50, size.height + 50);
+    // Below the window, where the capture brings it: it seeks to its x.
+    mouse(WM_LBUTTONUP, x, size.height + 50);
     EXPECT_FALSE(controls().dragging_position);
     EXPECT_EQ(nullptr, ::GetCapture());
     LONGLONG stop = 0, position = 0;

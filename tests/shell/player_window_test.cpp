@@ -11,6 +11,7 @@
 #include <windowsx.h>
 
 #include <cmath>
+#include <functional>
 
 
 #include <string>
@@ -165,8 +166,12 @@ TEST_F(player_window_test, maximise_sets_full_screen_before_the_size_changes_and
     EXPECT_FALSE(::IsZoomed(handle));
 }
 
+// The pointer resting over the picture, wherever the display's pointer is.
+pointer_state resting_over_picture(HWND) { return pointer_state{{7, 7}, true, false}; }
+
 TEST_F(player_window_test, in_full_screen_the_cursor_hides_after_more_than_three_idle_seconds)
 {
+    main.pointer_reader = resting_over_picture;
     player.full_screen = true;
     const LONGLONG second = performance_frequency();
     struct idle_case {
@@ -187,6 +192,106 @@ TEST_F(player_window_test, in_full_screen_the_cursor_hides_after_more_than_three
     ::SendMessageW(handle, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(300, 300));
     EXPECT_GE(cursor_display_count(), 0);
     EXPECT_LT(performance_counter() - main.last_activity, second);
+    player.full_screen = false;
+}
+
+// Idle for five seconds in full screen, the cursor still shows wherever the
+// pointer does not rest over the picture; back over the picture it hides.
+TEST_F(player_window_test, in_full_screen_the_cursor_shows_over_menus_dialogues_and_drags)
+{
+    player.full_screen = true;
+    const LONGLONG second = performance_frequency();
+    struct place_case {
+        const char* name;
+        pointer_state pointer;
+    };
+    const place_case places[] = {
+        {"over a menu", {{7, 7}, false, true}},
+        {"over a dialogue, the picture disabled", {{7, 7}, false, false}},
+        {"a drag held still over the picture", {{7, 7}, true, true}},
+    };
+    for (const place_case& p : places) {
+        SCOPED_TRACE(p.name);
+        main.pointer_reader = [&p](HWND) { return p.pointer; };
+        hide_cursor();
+        main.last_activity = performance_counter() - 5 * second;
+        ::SendMessageW(handle, WM_TIMER, cursor_timer, 0);
+        EXPECT_GE(cursor_display_count(), 0);
+        EXPECT_EQ(0, cursor_display_count()) << "shown once, not piled up";
+    }
+    main.pointer_reader = resting_over_picture;
+    main.last_activity = performance_counter() - 5 * second;
+    ::SendMessageW(handle, WM_TIMER, cursor_timer, 0);
+    EXPECT_LT(cursor_display_count(), 0);
+    show_cursor();
+    player.full_screen = false;
+}
+
+// The same with the window's real pointer reading, wherever the display's
+// pointer is: inside the window's own menu loop, under a modal dialogue
+// (which disables the window) and while the window holds the capture the
+// timer never hides the cursor, and a menu or dialogue that starts shows it.
+TEST_F(player_window_test, the_cursor_timer_sees_the_windows_own_menus_dialogues_and_capture)
+{
+    player.full_screen = true;
+    const LONGLONG second = performance_frequency();
+    auto tick_idle = [&] {
+        main.last_activity = performance_counter() - 5 * second;
+        ::SendMessageW(handle, WM_TIMER, cursor_timer, 0);
+        return cursor_display_count();
+    };
+
+    // Static: the window routes its last messages through it when the
+    // fixture destroys it.
+    static struct menu_hook : message_handler {
+        std::function<void(UINT, WPARAM, LPARAM)> hook;
+        bool wants_message(HWND, UINT message, WPARAM wparam, LPARAM lparam) override
+        {
+            if (hook) hook(message, wparam, lparam);
+            return false;
+        }
+        LRESULT message_proc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    } watch;
+    main.attach(&watch);
+    int idles = 0;
+    int shown_at_start = -1;
+    int after_tick = -1;
+    bool deactivated = false;
+    watch.hook = [&](UINT message, WPARAM wparam, LPARAM) {
+        if ((message == WM_ACTIVATE && LOWORD(wparam) == WA_INACTIVE) || (message == WM_ACTIVATEAPP && !wparam))
+            deactivated = true;
+        if (message != WM_ENTERIDLE || wparam != MSGF_MENU || idles++ != 0) return;
+        shown_at_start = cursor_display_count();
+        after_tick = tick_idle();
+        ::EndMenu();
+    };
+    HMENU popup = ::GetSubMenu(main.context_menu, 0);
+    ASSERT_NE(nullptr, popup);
+    // Another program's window taking the foreground (another test's, on the
+    // shared display) can end the menu before it idles: only such a try is
+    // made again.
+    for (int attempt = 0; attempt < 5 && (attempt == 0 || idles == 0 || deactivated); ++attempt) {
+        idles = 0;
+        deactivated = false;
+        ::SetForegroundWindow(handle);
+        hide_cursor();
+        ::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, 200, 200, 0, handle, nullptr);
+    }
+    watch.hook = nullptr;
+    ASSERT_GT(idles, 0) << "the menu ran";
+    EXPECT_GE(shown_at_start, 0) << "a menu that starts shows the cursor";
+    EXPECT_GE(after_tick, 0) << "the timer inside the menu";
+
+    hide_cursor();
+    ::EnableWindow(handle, FALSE);
+    EXPECT_GE(cursor_display_count(), 0) << "a dialogue that disables the window shows the cursor";
+    EXPECT_GE(tick_idle(), 0) << "the timer under a dialogue";
+    ::EnableWindow(handle, TRUE);
+
+    ::SetCapture(handle);
+    EXPECT_GE(tick_idle(), 0) << "the timer during a drag";
+    ::ReleaseCapture();
+    show_cursor();
     player.full_screen = false;
 }
 
@@ -214,6 +319,7 @@ TEST_F(player_window_test, leaving_the_maximised_state_shows_the_cursor)
 
 TEST_F(player_window_test, full_screen_comes_back_from_minimised_and_activity_always_shows_the_cursor)
 {
+    main.pointer_reader = resting_over_picture;
     const LONGLONG second = performance_frequency();
     ::SendMessageW(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     ASSERT_TRUE(::IsZoomed(handle));
@@ -337,6 +443,83 @@ TEST_F(player_window_test, a_size_change_from_outside_is_recorded_under_the_size
     ::SendMessageW(handle, WM_EXITSIZEMOVE, 0, 0);
     EXPECT_EQ(800, player.window_size.width);
     EXPECT_EQ(600, player.window_size.height);
+}
+
+// A picture larger than the monitor at the chosen zoom: the window takes
+// the largest size of the picture's shape that fits the work area, inside
+// it, and the zoom stays as chosen; full screen and back bring the same
+// window again. With 2.40:1 Original the window is restored at the size it
+// had full screen (the native size that fits), which must refit all the same.
+TEST_F(player_window_test, a_picture_larger_than_the_work_area_is_fitted_into_it)
+{
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    struct fit_case {
+        const char* name;
+        dimensions video;
+        int zoom;
+        int aspect;
+        int letterbox;
+        double shape;
+    };
+    const fit_case cases[] = {
+        {"3840x2160 at 100%", {3840, 2160}, ID_ZOOM_100, ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, 16.0 / 9.0},
+        {"3840x2160 at 100%, 4:3", {3840, 2160}, ID_ZOOM_100, ID_ASPECT_4_3, ID_LETTERBOX_NONE, 4.0 / 3.0},
+        {"3840x2160 at 100%, 2.40:1 Original", {3840, 2160}, ID_ZOOM_100, ID_ASPECT_ORIGINAL, ID_LETTERBOX_2_40,
+         2.4},
+        {"1280x720 at 200%", {1280, 720}, ID_ZOOM_200, ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, 16.0 / 9.0},
+    };
+    for (const fit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.set_video_size(640, 480);
+        ::SetWindowPos(handle, nullptr, 100, 100, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+        player.set_zoom_mode(c.zoom);
+        player.set_aspect_mode(c.aspect);
+        player.set_letterbox_mode(c.letterbox);
+        player.set_video_size(c.video.width, c.video.height);
+        drain();
+
+        const RECT fitted = window_rect(handle);
+        const int w = fitted.right - fitted.left, h = fitted.bottom - fitted.top;
+        EXPECT_TRUE(fitted.left >= work.left && fitted.top >= work.top && fitted.right <= work.right &&
+                    fitted.bottom <= work.bottom)
+            << fitted.left << " " << fitted.top << " " << w << " x " << h;
+        EXPECT_TRUE(w == ((work.right - work.left) & ~1) || h == ((work.bottom - work.top) & ~1)) << w << " x " << h;
+        // Truncation and the even request take up to two rows or columns.
+        EXPECT_NEAR(c.shape, static_cast<double>(w) / h, c.shape * 2.5 / h);
+        EXPECT_EQ(c.zoom, player.zoom_mode);
+
+        ::SendMessageW(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        ASSERT_TRUE(player.full_screen);
+        ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+        drain();
+        ASSERT_FALSE(player.full_screen);
+        const RECT restored = window_rect(handle);
+        EXPECT_EQ(w, restored.right - restored.left);
+        EXPECT_EQ(h, restored.bottom - restored.top);
+    }
+    player.set_letterbox_mode(ID_LETTERBOX_NONE);
+    player.set_aspect_mode(ID_ASPECT_ORIGINAL);
+    player.set_zoom_mode(ID_ZOOM_100);
+}
+
+// A refit while minimised (the next medium of the list) sizes the window
+// but leaves it where the system parks it, minimised.
+TEST_F(player_window_test, a_refit_does_not_move_a_minimised_window)
+{
+    ::SendMessageW(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(::IsIconic(handle));
+    const RECT parked = window_rect(handle);
+    player.set_video_size(3840, 2160);
+    drain();
+    EXPECT_TRUE(::IsIconic(handle));
+    const RECT after = window_rect(handle);
+    EXPECT_EQ(parked.left, after.left);
+    EXPECT_EQ(parked.top, after.top);
+    ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+    player.set_video_size(640, 480);
 }
 
 struct holder {

@@ -59,9 +59,10 @@ TEST(sizing_rules, preset_ratios_map_from_their_menu_ids)
         EXPECT_FALSE(sizing::aspect_ratio(id).has_value()) << id;
 }
 
-// One refit: windowed, the computed window size is stored and its even
-// version requested; full screen the window keeps the monitor's size. Then
-// the picture, and the minimum tracking size for the display aspect.
+// One refit: windowed, the computed window size, limited to the work area
+// with its shape kept, is stored and its even version requested; full screen
+// the window keeps the monitor's size. Then the picture, and the minimum
+// tracking size for the display aspect.
 TEST(sizing_rules, refit_gives_window_picture_and_minimum_size)
 {
     struct row {
@@ -76,8 +77,11 @@ TEST(sizing_rules, refit_gives_window_picture_and_minimum_size)
         dimensions requested;
         dimensions picture;
         dimensions min_track;
+        dimensions work_area = {1920, 1040};
     };
     const dimensions monitor{1920, 1080};
+    const dimensions large{2560, 1440};
+    const dimensions whole{1920, 1080};
     const row rows[] = {
         {"640x480 at 100%", {640, 480}, {640, 480}, ID_ZOOM_100, ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, false,
          {640, 480}, {640, 480}, {640, 480}, {160, 120}},
@@ -89,10 +93,31 @@ TEST(sizing_rules, refit_gives_window_picture_and_minimum_size)
          ID_LETTERBOX_16_9, false, {640, 360}, {640, 360}, {640, 480}, {160, 120}},
         {"4:3 Original in a 16:9 frame crops the sides", {720, 576}, {640, 480}, ID_ZOOM_100, ID_ASPECT_16_9,
          ID_LETTERBOX_4_3, false, {768, 576}, {768, 576}, {1024, 576}, {160, 90}},
-        {"720x576 200% 16:9 2.40:1 Original", {720, 576}, {640, 480}, ID_ZOOM_200, ID_ASPECT_16_9,
-         ID_LETTERBOX_2_40, false, {2048, 853}, {2048, 852}, {2048, 1152}, {160, 90}},
+        {"720x576 200% 16:9 2.40:1 Original on a large monitor", {720, 576}, {640, 480}, ID_ZOOM_200,
+         ID_ASPECT_16_9, ID_LETTERBOX_2_40, false, {2048, 853}, {2048, 852}, {2048, 1152}, {160, 90}, large},
         {"its WM_SIZE refit with 852 rows", {720, 576}, {2048, 852}, ID_ZOOM_200, ID_ASPECT_16_9,
-         ID_LETTERBOX_2_40, false, {2048, 853}, {2048, 852}, {2048, 1152}, {160, 90}},
+         ID_LETTERBOX_2_40, false, {2048, 853}, {2048, 852}, {2048, 1152}, {160, 90}, large},
+        {"the same on 1920 x 1080 keeps the 2.40:1 shape", {720, 576}, {640, 480}, ID_ZOOM_200, ID_ASPECT_16_9,
+         ID_LETTERBOX_2_40, false, {1920, 799}, {1920, 798}, {1920, 1080}, {160, 90}, whole},
+        {"its WM_SIZE refit with 798 rows", {720, 576}, {1920, 798}, ID_ZOOM_200, ID_ASPECT_16_9,
+         ID_LETTERBOX_2_40, false, {1920, 799}, {1920, 798}, {1920, 1080}, {160, 90}, whole},
+        {"3840x2160 at 100% fills a 1920 x 1080 work area", {3840, 2160}, {640, 480}, ID_ZOOM_100,
+         ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, false, {1920, 1080}, {1920, 1080}, {1920, 1080}, {160, 90}, whole},
+        {"3840x2160 above a task bar is as high as the work area", {3840, 2160}, {640, 480}, ID_ZOOM_100,
+         ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, false, {1848, 1040}, {1848, 1040}, {1848, 1040}, {160, 90}},
+        {"3840x2160 at 50% fits as it is", {3840, 2160}, {1920, 1080}, ID_ZOOM_50, ID_ASPECT_ORIGINAL,
+         ID_LETTERBOX_NONE, false, {1920, 1080}, {1920, 1080}, {1920, 1080}, {160, 90}, whole},
+        {"3840x2160 at 2.40:1 is as wide as the work area", {3840, 2160}, {640, 480}, ID_ZOOM_100, ID_ASPECT_2_40,
+         ID_LETTERBOX_NONE, false, {1920, 800}, {1920, 800}, {1920, 800}, {160, 66}, whole},
+        {"1280x720 at 200% fills a 1920 x 1080 work area", {1280, 720}, {640, 480}, ID_ZOOM_200,
+         ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, false, {1920, 1080}, {1920, 1080}, {1920, 1080}, {160, 90}, whole},
+        {"1280x720 at 200% and 4:3", {1280, 720}, {1920, 1080}, ID_ZOOM_200, ID_ASPECT_4_3, ID_LETTERBOX_NONE,
+         false, {1440, 1080}, {1440, 1080}, {1440, 1080}, {160, 120}, whole},
+        {"4096x2160 on 1600 x 900: an odd height, an even request", {4096, 2160}, {640, 480}, ID_ZOOM_100,
+         ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, false, {1600, 843}, {1600, 842}, {1600, 843}, {160, 84},
+         {1600, 900}},
+        {"Free widened to 16:9 beyond the work area", {640, 480}, {1800, 1350}, ID_ZOOM_FREE, ID_ASPECT_16_9,
+         ID_LETTERBOX_NONE, false, {1920, 1080}, {1920, 1080}, {1920, 1080}, {160, 90}, whole},
         {"the crop of 2.40:1 Original is single precision", {640, 480}, {640, 480}, ID_ZOOM_100,
          ID_ASPECT_2_40, ID_LETTERBOX_2_40, false, {1152, 479}, {1152, 478}, {1152, 480}, {160, 66}},
         {"1280x720 at 50%", {1280, 720}, {640, 480}, ID_ZOOM_50, ID_ASPECT_ORIGINAL, ID_LETTERBOX_NONE, false,
@@ -128,7 +153,8 @@ TEST(sizing_rules, refit_gives_window_picture_and_minimum_size)
         SCOPED_TRACE(r.name);
         dimensions stored = r.window;
         if (!r.full_screen) {
-            stored = sizing::fit_window_to_video(r.video, r.window, r.zoom_mode, r.aspect_mode, r.letterbox_mode);
+            stored = sizing::fit_window(r.video, r.window, r.zoom_mode, r.aspect_mode, r.letterbox_mode,
+                                        r.work_area);
             EXPECT_EQ(r.requested, sizing::even_request(stored));
         }
         EXPECT_EQ(r.stored, stored);
@@ -247,20 +273,58 @@ TEST(sizing_rules, on_sizing_keeps_the_aspect_by_moving_the_free_edge)
     }
 }
 
-TEST(sizing_rules, full_screen_restores_at_the_native_video_size)
+TEST(sizing_rules, full_screen_restores_at_the_native_video_size_inside_the_work_area)
 {
     struct row {
+        const char* name;
         RECT restored;
         dimensions video;
+        RECT work_area;
         RECT expected;
     };
+    const RECT screen{0, 0, 1920, 1080};
     const row rows[] = {
-        {{100, 100, 1380, 1060}, {640, 480}, {100, 100, 740, 580}},
-        {{-1800, 200, -1000, 650}, {1024, 576}, {-1800, 200, -776, 776}},
+        {"native size where it was", {100, 100, 1380, 1060}, {640, 480}, screen, {100, 100, 740, 580}},
+        {"on a monitor left of the primary", {-1800, 200, -1000, 650}, {1024, 576}, {-1920, 0, 0, 1080},
+         {-1800, 200, -776, 776}},
+        {"3840x2160 at the size that fits", {100, 100, 740, 580}, {3840, 2160}, screen, {0, 0, 1920, 1080}},
+        {"3840x2160 above a task bar", {100, 100, 740, 580}, {3840, 2160}, {0, 0, 1920, 1040},
+         {72, 0, 1920, 1040}},
+        {"moved in where it would cross the edges", {900, 500, 1540, 980}, {1280, 720}, screen,
+         {640, 360, 1920, 1080}},
     };
     for (const row& r : rows) {
-        const RECT result = sizing::restored_rectangle(r.restored, r.video);
+        SCOPED_TRACE(r.name);
+        const RECT result = sizing::restored_rectangle(r.restored, r.video, r.work_area);
         EXPECT_TRUE(same_rect(r.expected, result)) << result;
+    }
+}
+
+TEST(sizing_rules, a_refitted_window_is_kept_inside_the_work_area)
+{
+    struct row {
+        const char* name;
+        POINT top_left;
+        dimensions size;
+        RECT area;
+        POINT expected;
+    };
+    const RECT screen{0, 0, 1920, 1080};
+    const row rows[] = {
+        {"inside stays", {100, 100}, {1280, 960}, screen, {100, 100}},
+        {"touching the far edges stays", {640, 120}, {1280, 960}, screen, {640, 120}},
+        {"past the right and bottom edges", {700, 300}, {1280, 960}, screen, {640, 120}},
+        {"the size of the area goes to its corner", {100, 100}, {1920, 1080}, screen, {0, 0}},
+        {"past the left and top edges", {-50, -20}, {640, 480}, screen, {0, 0}},
+        {"a work area below a task bar", {100, 10}, {1848, 1040}, {0, 40, 1920, 1080}, {72, 40}},
+        {"a monitor left of the primary", {-300, 100}, {1280, 720}, {-1920, 0, 0, 1080}, {-1280, 100}},
+        {"larger than the area keeps its top-left on the area", {100, 100}, {2000, 1200}, screen, {0, 0}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const POINT placed = sizing::keep_inside(r.top_left, r.size, r.area);
+        EXPECT_EQ(r.expected.x, placed.x);
+        EXPECT_EQ(r.expected.y, placed.y);
     }
 }
 
@@ -451,10 +515,30 @@ TEST(sizing_rules, fixed_zoom_refits_on_every_size_change)
     EXPECT_EQ((dimensions{2048, 852}), w.actual);
     EXPECT_EQ(refit_step::full, gate.sizing_ended(w.actual, w.window_size, ID_ZOOM_200, false));
 
+    EXPECT_EQ(refit_step::full, gate.size_changed({1920, 1080}, {1920, 1080}, ID_ZOOM_FREE, true)) << "entered";
     EXPECT_EQ(refit_step::none, gate.size_changed({1920, 1080}, {1920, 1080}, ID_ZOOM_FREE, true));
     EXPECT_EQ(refit_step::full, gate.size_changed({1920, 1080}, {1921, 1081}, ID_ZOOM_FREE, true));
     gate.sizing();
     EXPECT_EQ(refit_step::full, gate.size_changed({1000, 562}, {1920, 1080}, ID_ZOOM_FREE, true));
+}
+
+// A window that already had the monitor's size when it went full screen
+// (1280x720 at 200 % on 1920 x 1080), or that is restored to the size it had
+// full screen (3840x2160 restored at the size that fits), changes no size;
+// the picture is fitted differently windowed and full screen all the same.
+TEST(sizing_rules, entering_and_leaving_full_screen_refit_at_the_same_size)
+{
+    const dimensions screen{1920, 1080};
+    for (int zoom : {ID_ZOOM_100, ID_ZOOM_200, ID_ZOOM_FREE}) {
+        SCOPED_TRACE(zoom);
+        sizing::refit_gate gate;
+        EXPECT_EQ(refit_step::none, gate.size_changed(screen, screen, zoom, false));
+        EXPECT_EQ(refit_step::full, gate.size_changed(screen, screen, zoom, true)) << "maximised";
+        EXPECT_EQ(refit_step::none, gate.size_changed(screen, screen, zoom, true));
+        EXPECT_EQ(refit_step::full, gate.size_changed(screen, screen, zoom, false)) << "restored";
+        EXPECT_EQ(refit_step::none, gate.size_changed(screen, screen, zoom, false));
+        EXPECT_EQ(refit_step::none, gate.sizing_ended(screen, screen, zoom, false));
+    }
 }
 
 } // namespace
