@@ -20,12 +20,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <thread>
 #include <memory>
 #include <string>
-#include <cstring>
 
 using leak_test::process_counters;
 using leak_test::read_process_counters;
@@ -118,7 +118,8 @@ private:
         static const char line[] = "unsigned __int64 __cdecl tolvik::do_load(void)";
         const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
         // The player's trace is narrow: one OutputDebugStringA call per line.
-        if (record->ExceptionCode != DBG_PRINTEXCEPTION_C || record->NumberParameters < 2) return EXCEPTION_CONTINUE_SEARCH;
+        if (record->ExceptionCode != DBG_PRINTEXCEPTION_C || record->NumberParameters < 2)
+            return EXCEPTION_CONTINUE_SEARCH;
         const char* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
         const std::size_t length = sizeof line - 1;
         if (record->ExceptionInformation[0] > length && std::strncmp(text, line, length) == 0 &&
@@ -470,6 +471,8 @@ TEST(leak, a_thousand_clips_and_a_hundred_device_replacements_leave_nothing_behi
 
     EXPECT_EQ(cycles, run.frames) << "cycles without a frame: " << run.missed_frames;
     EXPECT_EQ(cycles / replacement_every, run.replacements);
+    // Every cycle loads once; fewer counted means the trace no longer shows it.
+    EXPECT_GE(late_loads, late_cycles);
     EXPECT_EQ(0, run.kept_devices.count) << "replacements that kept the device: " << run.kept_devices;
     EXPECT_EQ(0, run.renderers_left.count) << "renderers alive after unloading: " << run.renderers_left;
     EXPECT_EQ(0, run.presenters_left.count) << "presenters alive after unloading: " << run.presenters_left;
