@@ -378,8 +378,8 @@ const long long object_slack = 8;
 // each clip unpaced (its end comes some 17 ms after Run instead of 0.5 s),
 // so a cycle slower than that reaches the end, and the player's ending
 // renders the clip again. Every cycle with a replacement did (100 of 100)
-// and a plain one now and then (1 or 2 of 900: the 36 or 72 keys that a
-// bound of one graph per cycle and one more per replacement did not allow).
+// and a plain one now and then (0 to 3 of 900: 36 keys each that a bound
+// of one graph per cycle and one more per replacement did not allow).
 // A cycle left 2 DCs, with a replacement or without; a bare device replaced
 // after its successor was made, or released on another thread, left a pair.
 // The C++ heap: one small block lost per replacement is 90 blocks.
