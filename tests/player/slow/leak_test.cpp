@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -96,6 +98,41 @@ std::ostream& operator<<(std::ostream& out, const tally& t)
     if (t.count == 0) return out << "none";
     return out << t.count << " cycles, the first " << t.first << " (" << t.first_value << ")";
 }
+
+// Counts the graphs the player renders, by the line its trace gives at the
+// start of every load, read from the debugger output as it is raised (no
+// allocation: the C++ heap is measured). Besides the test's own loads, an
+// ending loads the next entry (here the same clip) without being asked: a
+// clip that ends before the test stops it is rendered twice in its cycle.
+class load_counter {
+public:
+    load_counter() : handler(::AddVectoredExceptionHandler(1, &on_exception)) {}
+    ~load_counter() { ::RemoveVectoredExceptionHandler(handler); }
+    load_counter(const load_counter&) = delete;
+    load_counter& operator=(const load_counter&) = delete;
+    long long count() const { return loads; }
+
+private:
+    static LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers)
+    {
+        static const char line[] = "unsigned __int64 __cdecl tolvik::do_load(void)";
+        const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+        // The player's trace is narrow: one OutputDebugStringA call per line.
+        if (record->ExceptionCode != DBG_PRINTEXCEPTION_C || record->NumberParameters < 2)
+            return EXCEPTION_CONTINUE_SEARCH;
+        const char* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+        const std::size_t length = sizeof line - 1;
+        if (record->ExceptionInformation[0] > length && std::strncmp(text, line, length) == 0 &&
+            (text[length] == '\n' || text[length] == '\r' || text[length] == '\0'))
+            ++loads;
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+
+    static std::atomic<long long> loads;
+    void* handler;
+};
+
+std::atomic<long long> load_counter::loads(0);
 
 // Ends the process with the step it was at when no step has begun for a
 // minute: a deadlock in the platform would otherwise hold the test until
@@ -254,6 +291,7 @@ public:
     }
 
     watchdog report;
+    load_counter loads;
     bool ole;
     std::unique_ptr<player_harness> harness;
     std::wstring clips[3];
@@ -271,7 +309,8 @@ public:
 // bounds hold on Windows (where both figures are 0) and under Wine alike.
 struct platform_leftovers {
     // Registry keys left open by a bare graph that renders the clip into a
-    // VMR-9 and is released (the player opens no registry keys itself).
+    // VMR-9 and is released (the player opens no registry keys itself; its
+    // graph leaves as many for every file it renders).
     double keys_per_graph = 0;
     // Window DCs and regions kept for a thread that drew on a device once
     // and ended (every load starts a new streaming thread that draws).
@@ -325,19 +364,27 @@ void measure_platform_leftovers(const std::wstring& clip, platform_leftovers& fo
 // The bounds, from the growth over the last 900 cycles. Measured under
 // Wine 8 here: handles, GDI and USER objects and the player's C++ heap did
 // not change at all; private bytes did not change in cycles without a
-// replacement and grew 256 to 320 KB in each cycle with one (see below).
+// replacement and grew 256 to 330 KB in each cycle with one (see below).
+// Pagefile bytes are shown, not bounded: under Wine they grow some 4.2 MB
+// with every cycle, as a bare graph's do with every graph (the Unix side).
 //
 // Handles, GDI and USER objects: a few for objects the platform makes once,
 // late (a thread-pool worker, an event); a leak of one per cycle gives 900,
 // one per replacement 90.
 const long long object_slack = 8;
 // What the bounded figures leave out is held to what the platform leaves on
-// its own (`platform_leftovers`): one graph's registry keys and one
-// thread's window DCs per cycle, and one set more per replacement. Under
-// Wine a cycle left 36 keys and 2 DCs here, as the bare graph and thread
-// do, and a cycle with a replacement 72 and 4: the renderer goes on with
-// the released device (see below), while a device replaced with nothing
-// loaded leaves nothing.
+// its own (`platform_leftovers`): one graph's registry keys for every graph
+// the player rendered, and one thread's window DCs per cycle and one pair
+// more per replacement. Under Wine every RenderFile of the player left 36
+// keys, as the bare graph does, and a device replacement none. The graphs
+// are counted, not the cycles: after the first clip the player's graph runs
+// each clip unpaced (its end comes some 17 ms after Run instead of 0.5 s),
+// so a cycle slower than that reaches the end, and the player's ending
+// renders the clip again. Every cycle with a replacement did (100 of 100)
+// and a plain one now and then (0 to 3 of 900: 36 keys each that a bound
+// of one graph per cycle and one more per replacement did not allow).
+// A cycle left 2 DCs, with a replacement or without; a bare device replaced
+// after its successor was made, or released on another thread, left a pair.
 // The C++ heap: one small block lost per replacement is 90 blocks.
 const long long heap_byte_slack = 1024;
 const long long heap_block_slack = 8;
@@ -347,12 +394,13 @@ const long long heap_block_slack = 8;
 // 23 MB or more.
 const long long private_slack_without_replacement = 1024 * 1024;
 // Private bytes in a cycle with a replacement: there Wine releases the
-// replaced device late, in the unload, on the player's message thread,
-// and spends 256 to 320 KB doing so (one GL context for each streaming
-// thread that used it, nine to ten here). A device replaced while nothing
-// plays, which the core releases at once, costs nothing; neither does the
-// same replacement in a bare graph whose old device sits on a window of its
-// own. Lost Direct3D objects show in the reference counts instead.
+// replaced device late, in the unload that follows, on the player's message
+// thread, and spends 256 to 330 KB doing so (one GL context for each
+// streaming thread that used it, nine to ten here). The platform's: a bare
+// device of this test's own, drawn on by ten threads that ended, grew them
+// by 258 to 310 KB a replacement, and by nothing without such threads. A
+// device replaced while nothing plays, which the core releases at once,
+// costs nothing. Lost Direct3D objects show in the reference counts instead.
 const long long private_slack_per_replacement = 512 * 1024;
 
 void print_growth(const char* name, const leak_test::counter& early, const leak_test::counter& end)
@@ -383,6 +431,7 @@ TEST(leak, a_thousand_clips_and_a_hundred_device_replacements_leave_nothing_behi
     describe_sources(std::cout, start);
     std::cout << "start: " << start << std::endl;
     process_counters early;
+    long long early_loads = 0;
     long long private_growth_plain = 0, private_growth_replacing = 0;
     for (int i = 1; i <= cycles; ++i) {
         const bool replace = i % replacement_every == 0;
@@ -395,19 +444,24 @@ TEST(leak, a_thousand_clips_and_a_hundred_device_replacements_leave_nothing_behi
         }
         if (i % 100 == 0) {
             const process_counters now = read_process_counters();
-            if (i == early_point) early = now;
+            if (i == early_point) {
+                early = now;
+                early_loads = run.loads.count();
+            }
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
             std::cout << "after " << i << " (" << seconds << " s): " << now << std::endl;
         }
     }
     const process_counters end = read_process_counters();
+    const long long late_loads = run.loads.count() - early_loads;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const int late_replacements = (cycles - early_point) / replacement_every;
     const int late_plain = late_cycles - late_replacements;
     std::cout << cycles << " cycles with " << run.replacements << " replacements in " << seconds << " s; "
               << run.frames << " first frames presented, " << run.frames_after_replacement
               << " frames after a replacement\n"
-              << "growth over the last " << late_cycles << " cycles:\n";
+              << "growth over the last " << late_cycles << " cycles, which rendered " << late_loads
+              << " graphs (" << late_loads - late_cycles << " by an ending):\n";
     print_growth("handles", early.handles, end.handles);
     print_growth("GDI objects", early.gdi_objects, end.gdi_objects);
     print_growth("USER objects", early.user_objects, end.user_objects);
@@ -420,6 +474,8 @@ TEST(leak, a_thousand_clips_and_a_hundred_device_replacements_leave_nothing_behi
 
     EXPECT_EQ(cycles, run.frames) << "cycles without a frame: " << run.missed_frames;
     EXPECT_EQ(cycles / replacement_every, run.replacements);
+    // Every cycle loads once; fewer counted means the trace no longer shows it.
+    EXPECT_GE(late_loads, late_cycles);
     EXPECT_EQ(0, run.kept_devices.count) << "replacements that kept the device: " << run.kept_devices;
     EXPECT_EQ(0, run.renderers_left.count) << "renderers alive after unloading: " << run.renderers_left;
     EXPECT_EQ(0, run.presenters_left.count) << "presenters alive after unloading: " << run.presenters_left;
@@ -433,11 +489,9 @@ TEST(leak, a_thousand_clips_and_a_hundred_device_replacements_leave_nothing_behi
     EXPECT_LE(end.handles.bounded, early.handles.bounded + object_slack);
     EXPECT_LE(end.gdi_objects.bounded, early.gdi_objects.bounded + object_slack);
     EXPECT_LE(end.user_objects.bounded, early.user_objects.bounded + object_slack);
-    const double platform_sets = late_cycles + late_replacements;
-    EXPECT_LE(left_out(end.handles) - left_out(early.handles),
-              platform_sets * leftovers.keys_per_graph + object_slack);
+    EXPECT_LE(left_out(end.handles) - left_out(early.handles), late_loads * leftovers.keys_per_graph + object_slack);
     EXPECT_LE(left_out(end.gdi_objects) - left_out(early.gdi_objects),
-              platform_sets * leftovers.window_dcs_per_thread + object_slack);
+              (late_cycles + late_replacements) * leftovers.window_dcs_per_thread + object_slack);
     EXPECT_LE(end.heap_bytes, early.heap_bytes + heap_byte_slack);
     EXPECT_LE(end.heap_blocks, early.heap_blocks + heap_block_slack);
     EXPECT_LE(private_growth_plain, private_slack_without_replacement);
