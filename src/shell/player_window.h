@@ -24,11 +24,16 @@ public:
     LRESULT message_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
     // Opening media.
-    std::wstring ask_for_file();
-    std::wstring ask_for_url();
+    // The files chosen in the file dialogue; none when it was cancelled.
+    std::vector<std::wstring> ask_for_files();
+    // The Open URL text, or the files chosen after Browse...; none for
+    // Cancel or an empty text.
+    std::vector<std::wstring> ask_for_url();
     void open_media(const std::wstring& path);
-    // Makes the media the playlist, shows the first one's name and plays it.
-    void open_media_list(const std::vector<std::wstring>& media);
+    // Makes what the items give (files as they are, the media of folders,
+    // the entries of playlist files) the playlist, shows the first one's
+    // name and plays it. Opens nothing when they give nothing.
+    void open_media_list(const std::vector<std::wstring>& items);
     // Sets the window text to the path's last component.
     void show_medium_name(const std::wstring& path);
     // Any thread: the entry being loaded, which the window text then names.
