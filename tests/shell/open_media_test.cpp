@@ -434,8 +434,9 @@ TEST_F(player_window_test, the_file_dialogue_returns_several_files_in_the_order_
         std::vector<std::wstring> expected;
     };
     const choice_case cases[] = {
-        {"full paths", L"\"" + second.path + L"\" \"" + first.path + L"\"", {second.path, first.path}},
-        {"names in the dialogue's folder", L"\"" + first_name + L"\" \"" + second_name + L"\"", {first.path, second.path}},
+        // (Wine's dialogue refuses full paths in quotes: "File not found".)
+        {"names in the dialogue's folder", L"\"" + second_name + L"\" \"" + first_name + L"\"", {second.path, first.path}},
+        {"one name", L"\"" + first_name + L"\"", {first.path}},
     };
     for (const choice_case& c : cases) {
         SCOPED_TRACE(c.name);
