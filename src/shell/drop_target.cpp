@@ -104,7 +104,7 @@ HRESULT STDMETHODCALLTYPE player_window::drop_target::Drop(IDataObject* data, DW
     // DragEnter, or whose files went away since, opens nothing.
     const std::vector<std::wstring> paths = dropped_paths(data);
     if (all_exist(paths))
-        window->open_media_list(paths);
+        window->open_items(paths);
     else
         effect = DROPEFFECT_NONE;
     if (effect_io != nullptr) *effect_io = effect;

@@ -13,7 +13,6 @@
 #include <cderr.h>
 #include <commdlg.h>
 
-#include <cwchar>
 #include <vector>
 
 namespace {
@@ -50,20 +49,26 @@ std::vector<std::wstring> player_window::ask_for_files()
     return chosen_files(file.data(), file.size());
 }
 
-std::vector<std::wstring> player_window::ask_for_url()
+player_window::media_choice player_window::ask_for_url()
 {
     open_url_dialogue dialog(open_url_dialogue_class);
     const INT_PTR result = dialog.run_modal(IDD_LOAD_URL, handle);
-    if (result == open_url_cancelled) return {};
-    if (result == open_url_accepted && dialog.url.empty()) return {};
-    if (result == open_url_accepted) return {dialog.url};
+    if (result == open_url_cancelled) return {{}, true};
+    if (result == open_url_accepted && dialog.url.empty()) return {{}, true};
+    if (result == open_url_accepted) return {{dialog.url}, true};
     // Browse..., or a dialog that could not be created.
-    return ask_for_files();
+    return {ask_for_files(), false};
+}
+
+void player_window::open_choice(const media_choice& choice)
+{
+    if (choice.typed) open_media_list(choice.names);
+    else open_items(choice.names);
 }
 
 void player_window::open_media(const std::wstring& path) { open_media_list({path}); }
 
-void player_window::open_media_list(const std::vector<std::wstring>& items)
+void player_window::open_items(const std::vector<std::wstring>& items)
 {
     if (items.empty()) return;
     // Lists and folders are read here, before anything is unloaded: what
@@ -71,11 +76,16 @@ void player_window::open_media_list(const std::vector<std::wstring>& items)
     local_files disk;
     const media_list::result expanded = media_list::expand(items, disk);
     for (const std::wstring& note : expanded.notes) utility::wdout << note << std::endl;
-    const std::vector<std::wstring>& media = expanded.entries;
-    if (media.empty()) {
+    if (expanded.entries.empty()) {
         utility::wdout << L"Nothing to open in " << items.front() << std::endl;
         return;
     }
+    open_media_list(expanded.entries);
+}
+
+void player_window::open_media_list(const std::vector<std::wstring>& media)
+{
+    if (media.empty()) return;
     // Only the first entry's last component shows as the window text; the
     // playlist gets the paths as they are.
     show_medium_name(media.front());

@@ -3,6 +3,7 @@
 #include "shell/command_line.h"
 
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 
 namespace {

@@ -321,14 +321,22 @@ std::vector<std::wstring> filter_names(HWND dialog)
     return names;
 }
 
+// A path of ASCII characters as bytes (the test media's are).
+std::string narrow_path(const std::wstring& path)
+{
+    std::string bytes;
+    for (const wchar_t c : path) bytes += static_cast<char>(c);
+    return bytes;
+}
+
 // A file of the test's own that the file dialogue can accept.
 class scratch_file {
 public:
-    explicit scratch_file(const wchar_t* suffix = L"")
+    explicit scratch_file(const wchar_t* suffix = L"", const wchar_t* extension = L".avi")
     {
         wchar_t temp[MAX_PATH] = {};
         ::GetTempPathW(MAX_PATH, temp);
-        path = std::wstring(temp) + L"tolvik-open-" + std::to_wstring(::GetCurrentProcessId()) + suffix + L".avi";
+        path = std::wstring(temp) + L"tolvik-open-" + std::to_wstring(::GetCurrentProcessId()) + suffix + extension;
         ::CloseHandle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     }
     ~scratch_file() { ::DeleteFileW(path.c_str()); }
@@ -340,6 +348,14 @@ TEST_F(loading_window_test, the_open_url_dialogue_result_decides_what_opens)
     const std::wstring typed = test_support::media_path(L"clip_640x480_25.avi");
     const std::wstring chosen = test_support::media_path(L"clip_320x240_50.avi");
     const dialog_step cancel_file = {nullptr, file_dialog_caption, [](HWND h) { press_button(h, IDCANCEL); }};
+    scratch_file list(L"-list", L".m3u");
+    {
+        const std::string text = narrow_path(chosen) + "\r\n" + narrow_path(typed) + "\r\n";
+        HANDLE h = ::CreateFileW(list.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        ::CloseHandle(h);
+    }
     struct url_case {
         const char* name;
         std::vector<dialog_step> steps;
@@ -375,6 +391,19 @@ TEST_F(loading_window_test, the_open_url_dialogue_result_decides_what_opens)
          2,
          {chosen},
          L"clip_320x240_50.avi"},
+        // What the file dialogue gives is read as a drop would be; a name
+        // typed into Open URL is opened as typed, a playlist file's too.
+        {"Browse..., then a playlist file chosen",
+         {{L"LoadURLDialogue", nullptr, [](HWND h) { press_button(h, IDC_BROWSE); }},
+          {nullptr, file_dialog_caption, [&](HWND h) { type_file_name(h, list.path); press_button(h, IDOK); }}},
+         2,
+         {chosen, typed},
+         L"clip_320x240_50.avi"},
+        {"OK with a playlist file's path",
+         {{L"LoadURLDialogue", nullptr, [&](HWND h) { type_url(h, list.path); press_button(h, IDOK); }}},
+         1,
+         {list.path},
+         list.path.substr(list.path.rfind(L'\\') + 1)},
     };
     for (const url_case& c : cases) {
         SCOPED_TRACE(c.name);

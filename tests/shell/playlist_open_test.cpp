@@ -101,7 +101,7 @@ TEST_F(loading_window_test, bad_playlist_files_take_bounded_time_and_leave_the_p
         SCOPED_TRACE(c.name);
         test_support::debug_capture capture;
         const auto start = std::chrono::steady_clock::now();
-        main.open_media_list({c.list});
+        main.open_items({c.list});
         const auto taken = std::chrono::steady_clock::now() - start;
         EXPECT_LT(taken, std::chrono::seconds(5));
         EXPECT_TRUE(capture.contains_line(c.note)) << testing::PrintToString(capture.lines());
@@ -114,7 +114,7 @@ TEST_F(loading_window_test, bad_playlist_files_take_bounded_time_and_leave_the_p
     {
         test_support::debug_capture capture;
         const auto start = std::chrono::steady_clock::now();
-        main.open_media_list({folder.write(L"names.m3u", names)});
+        main.open_items({folder.write(L"names.m3u", names)});
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(10000u, player.playlist.size());
         EXPECT_TRUE(capture.contains_line("Playlist cut at 10000 entries, before " + utf8(folder.path) +
@@ -122,7 +122,7 @@ TEST_F(loading_window_test, bad_playlist_files_take_bounded_time_and_leave_the_p
     }
 
     // The player opens and plays a medium after all of it.
-    main.open_media_list({clip});
+    main.open_items({clip});
     ASSERT_TRUE(harness.wait_for_state(player_state::playing));
     EXPECT_EQ(std::vector<std::wstring>{clip}, playlist_of(player));
     EXPECT_EQ(640, player.video_size.width);
