@@ -39,8 +39,8 @@ std::wstring folder_of(const std::wstring& path);
 std::wstring resolve(const std::wstring& name, const std::wstring& folder);
 
 struct contents {
-    std::vector<std::wstring> names;  // resolved, in the file's order, each with its line number
-    std::vector<std::size_t> lines;
+    std::vector<std::wstring> names;  // resolved, in the file's order
+    std::vector<std::size_t> lines;   // the line number of each name, from 1
     // Lines that cannot name anything the player opens: with control
     // characters or longer than longest_name.
     std::size_t skipped = 0;

@@ -464,7 +464,9 @@ TEST_F(player_window_test, the_file_dialogue_returns_several_files_in_the_order_
     };
     const choice_case cases[] = {
         // (Wine's dialogue refuses full paths in quotes: "File not found".)
-        {"names in the dialogue's folder", L"\"" + second_name + L"\" \"" + first_name + L"\"", {second.path, first.path}},
+        {"names in the dialogue's folder",
+         L"\"" + second_name + L"\" \"" + first_name + L"\"",
+         {second.path, first.path}},
         {"one name", L"\"" + first_name + L"\"", {first.path}},
     };
     for (const choice_case& c : cases) {
