@@ -5,7 +5,6 @@
 #include "support/test_media.h"
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
