@@ -19,17 +19,9 @@ void player_window::onCommand(HWND hwnd, int id, HWND control, unsigned int code
             player->send_event(player_event::unload);
             player->clear_playlist();
             return;
-        case ID_OPEN_FILE: {
-            const std::wstring path = ask_for_file();
-            if (!path.empty()) open_media(path);
-            return;
-        }
+        case ID_OPEN_FILE: open_items(ask_for_files()); return;
         case ID_PLAY: player->post_event(player_event::play); return;
-        case ID_OPEN_URL: {
-            const std::wstring url = ask_for_url();
-            if (!url.empty()) open_media(url);
-            return;
-        }
+        case ID_OPEN_URL: open_choice(ask_for_url()); return;
         case ID_NEXT: player->post_event(player_event::next); return;
         case ID_PREVIOUS: player->post_event(player_event::previous); return;
         default: break;

@@ -8,38 +8,42 @@
 
 namespace {
 
-bool is_openable_file(const std::wstring& path)
+bool all_exist(const std::vector<std::wstring>& paths)
 {
-    if (path.empty()) return false;
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (paths.empty()) return false;
+    for (const std::wstring& path : paths)
+        if (path.empty() || ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    return true;
 }
 
 } // namespace
 
-std::wstring dropped_path(IDataObjectPtr data)
+std::vector<std::wstring> dropped_paths(IDataObjectPtr data)
 {
-    if (!data) return std::wstring();
+    std::vector<std::wstring> paths;
+    if (!data) return paths;
     FORMATETC format = {CF_HDROP, nullptr, DVASPECT_ICON, -1, TYMED_HGLOBAL};
-    if (data->QueryGetData(&format) != S_OK) return std::wstring();
+    if (data->QueryGetData(&format) != S_OK) return paths;
 
     STGMEDIUM medium = {};
-    if (data->GetData(&format, &medium) != S_OK) return std::wstring();
+    if (data->GetData(&format, &medium) != S_OK) return paths;
     utility::scope_guard release_medium(::ReleaseStgMedium, &medium);
-    if (medium.tymed != TYMED_HGLOBAL || medium.hGlobal == nullptr) return std::wstring();
+    if (medium.tymed != TYMED_HGLOBAL || medium.hGlobal == nullptr) return paths;
 
     HDROP drop = static_cast<HDROP>(medium.hGlobal);
-    if (::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) != 1) return std::wstring();
-    const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
-    if (length == 0) return std::wstring();
-    std::vector<wchar_t> path(static_cast<size_t>(length) + 1, L'\0');
-    const UINT copied = ::DragQueryFileW(drop, 0, path.data(), length + 1);
-    return std::wstring(path.data(), copied <= length ? copied : length);
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+        std::vector<wchar_t> path(static_cast<size_t>(length) + 1, L'\0');
+        const UINT copied = length == 0 ? 0 : ::DragQueryFileW(drop, i, path.data(), length + 1);
+        paths.emplace_back(path.data(), copied <= length ? copied : length);
+    }
+    return paths;
 }
 
 bool accepts_drop(IDataObjectPtr data)
 {
-    return is_openable_file(dropped_path(data));
+    return all_exist(dropped_paths(data));
 }
 
 player_window::drop_target::drop_target(player_window* target_window)
@@ -97,10 +101,10 @@ HRESULT STDMETHODCALLTYPE player_window::drop_target::DragLeave()
 HRESULT STDMETHODCALLTYPE player_window::drop_target::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect_io)
 {
     // The drop is judged again: a target called without a fitting
-    // DragEnter, or whose file went away since, opens nothing.
-    const std::wstring path = dropped_path(data);
-    if (is_openable_file(path))
-        window->open_media(path);
+    // DragEnter, or whose files went away since, opens nothing.
+    const std::vector<std::wstring> paths = dropped_paths(data);
+    if (all_exist(paths))
+        window->open_items(paths);
     else
         effect = DROPEFFECT_NONE;
     if (effect_io != nullptr) *effect_io = effect;

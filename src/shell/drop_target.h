@@ -1,9 +1,11 @@
-// The player window's OLE drop target: one dropped file opens it.
+// The player window's OLE drop target: dropped files and folders become the
+// playlist.
 #pragma once
 
 #include "shell/player_window.h"
 
 #include <string>
+#include <vector>
 
 class player_window::drop_target : public IDropTarget {
 public:
@@ -28,9 +30,9 @@ public:
     DWORD effect;
 };
 
-// The one file a data object carries as CF_HDROP; empty when it carries
-// none, several, or no CF_HDROP at all.
-std::wstring dropped_path(IDataObjectPtr data);
+// The paths a data object carries as CF_HDROP, in its order; none when it
+// has no CF_HDROP.
+std::vector<std::wstring> dropped_paths(IDataObjectPtr data);
 
-// A single dropped path that names an existing file (not a directory).
+// Dropped paths that all name existing files or folders.
 bool accepts_drop(IDataObjectPtr data);

@@ -4,11 +4,15 @@
 
 #include "player/tolvik.h"
 #include "resource.h"
+#include "shell/chosen_files.h"
+#include "shell/local_files.h"
+#include "shell/media_list.h"
 #include "shell/open_url_dialogue.h"
+#include "utility/debug_stream.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 
-#include <cwchar>
 #include <vector>
 
 namespace {
@@ -21,7 +25,7 @@ const DWORD file_buffer_length = 65535;
 
 } // namespace
 
-std::wstring player_window::ask_for_file()
+std::vector<std::wstring> player_window::ask_for_files()
 {
     static_assert(sizeof(void*) != 8 || sizeof(OPENFILENAMEW) == 152, "the full 64-bit OPENFILENAMEW");
     std::vector<wchar_t> file(file_buffer_length, L'\0');
@@ -33,23 +37,51 @@ std::wstring player_window::ask_for_file()
     request.lpstrFile = file.data();
     request.nMaxFile = file_buffer_length;
     request.lpstrTitle = L"Select a video file to play...";
-    request.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    request.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_EXPLORER;
     request.lpstrDefExt = L"AVI";
-    if (::GetOpenFileNameW(&request) != TRUE) return std::wstring();
-    return std::wstring(file.data(), wcsnlen(file.data(), file.size()));
+    if (::GetOpenFileNameW(&request) != TRUE) {
+        // The buffer holds 65535 characters: some thousands of names.
+        if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+            utility::wdout << L"The files chosen do not fit the file dialogue's buffer of " << file_buffer_length
+                           << L" characters" << std::endl;
+        return {};
+    }
+    return chosen_files(file.data(), file.size());
 }
 
-std::wstring player_window::ask_for_url()
+player_window::media_choice player_window::ask_for_url()
 {
     open_url_dialogue dialog(open_url_dialogue_class);
     const INT_PTR result = dialog.run_modal(IDD_LOAD_URL, handle);
-    if (result == open_url_cancelled) return std::wstring();
-    if (result == open_url_accepted) return dialog.url;
+    if (result == open_url_cancelled) return {{}, true};
+    if (result == open_url_accepted && dialog.url.empty()) return {{}, true};
+    if (result == open_url_accepted) return {{dialog.url}, true};
     // Browse..., or a dialog that could not be created.
-    return ask_for_file();
+    return {ask_for_files(), false};
+}
+
+void player_window::open_choice(const media_choice& choice)
+{
+    if (choice.typed) open_media_list(choice.names);
+    else open_items(choice.names);
 }
 
 void player_window::open_media(const std::wstring& path) { open_media_list({path}); }
+
+void player_window::open_items(const std::vector<std::wstring>& items)
+{
+    if (items.empty()) return;
+    // Lists and folders are read here, before anything is unloaded: what
+    // cannot be read leaves the medium playing now as it is.
+    local_files disk;
+    const media_list::result expanded = media_list::expand(items, disk);
+    for (const std::wstring& note : expanded.notes) utility::wdout << note << std::endl;
+    if (expanded.entries.empty()) {
+        utility::wdout << L"Nothing to open in " << items.front() << std::endl;
+        return;
+    }
+    open_media_list(expanded.entries);
+}
 
 void player_window::open_media_list(const std::vector<std::wstring>& media)
 {

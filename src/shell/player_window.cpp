@@ -167,7 +167,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case msg_open_startup_media: {
             std::vector<std::wstring> media;
             media.swap(startup_media);
-            open_media_list(media);
+            open_items(media);
             return 0;
         }
         case msg_show_loading_name: onShowLoadingName(); return 0;

@@ -26,9 +26,22 @@ public:
     LRESULT message_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
     // Opening media.
-    std::wstring ask_for_file();
-    std::wstring ask_for_url();
+    // What the user chose: a name typed into Open URL is opened as typed;
+    // files chosen in the file dialogue are items for open_items.
+    struct media_choice {
+        std::vector<std::wstring> names;  // none for Cancel or an empty text
+        bool typed;
+    };
+    // The files chosen in the file dialogue; none when it was cancelled.
+    std::vector<std::wstring> ask_for_files();
+    // The Open URL text, or the files chosen after Browse....
+    media_choice ask_for_url();
+    void open_choice(const media_choice& choice);
     void open_media(const std::wstring& path);
+    // Makes what the items give (files as they are, the media of folders,
+    // the entries of playlist files) the playlist, as open_media_list.
+    // Opens nothing, and leaves what plays, when they give nothing.
+    void open_items(const std::vector<std::wstring>& items);
     // Makes the media the playlist, shows the first one's name and plays it.
     void open_media_list(const std::vector<std::wstring>& media);
     // Sets the window text to the path's last component.

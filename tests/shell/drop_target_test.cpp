@@ -5,6 +5,7 @@
 #include "shell/player_window_fixture.h"
 #include "support/debug_capture.h"
 #include "support/test_media.h"
+#include "utility/scope_guard.h"
 
 #include <string>
 #include <vector>
@@ -85,7 +86,7 @@ TEST_F(drop_target_test, the_window_holds_one_reference_besides_the_registration
     ASSERT_EQ(S_OK, ::RegisterDragDrop(handle, main.drop));
 }
 
-TEST_F(drop_target_test, accepts_one_existing_file_and_nothing_else)
+TEST_F(drop_target_test, accepts_existing_files_and_folders_and_nothing_else)
 {
     struct drop_case {
         const char* name;
@@ -98,9 +99,11 @@ TEST_F(drop_target_test, accepts_one_existing_file_and_nothing_else)
         {"one existing file", {paths.file}, true, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_COPY},
         {"one existing file, copy only", {paths.file}, true, DROPEFFECT_COPY, DROPEFFECT_COPY},
         {"one existing file, copying not allowed", {paths.file}, true, DROPEFFECT_MOVE, DROPEFFECT_NONE},
-        {"a directory", {paths.directory}, true, DROPEFFECT_COPY, DROPEFFECT_NONE},
-        {"two files", {paths.file, paths.second}, true, DROPEFFECT_COPY, DROPEFFECT_NONE},
+        {"a folder", {paths.directory}, true, DROPEFFECT_COPY, DROPEFFECT_COPY},
+        {"two files", {paths.file, paths.second}, true, DROPEFFECT_COPY, DROPEFFECT_COPY},
+        {"a file and a folder", {paths.file, paths.directory}, true, DROPEFFECT_COPY, DROPEFFECT_COPY},
         {"a path that does not exist", {paths.missing}, true, DROPEFFECT_COPY, DROPEFFECT_NONE},
+        {"a file and a path that does not exist", {paths.file, paths.missing}, true, DROPEFFECT_COPY, DROPEFFECT_NONE},
         {"no files", {}, true, DROPEFFECT_COPY, DROPEFFECT_NONE},
         {"no CF_HDROP", {paths.file}, false, DROPEFFECT_COPY, DROPEFFECT_NONE},
     };
@@ -126,19 +129,20 @@ TEST_F(drop_target_test, accepts_one_existing_file_and_nothing_else)
     }
 }
 
-TEST_F(drop_target_test, the_dropped_path_is_the_single_file_of_the_data)
+TEST_F(drop_target_test, the_dropped_paths_are_the_files_of_the_data_in_order)
 {
-    EXPECT_EQ(paths.file, dropped_path(new hdrop_data_object({paths.file})));
-    EXPECT_EQ(L"", dropped_path(new hdrop_data_object({paths.file, paths.second})));
-    EXPECT_EQ(L"", dropped_path(new hdrop_data_object({paths.file}, false)));
-    EXPECT_EQ(L"", dropped_path(nullptr));
+    EXPECT_EQ(std::vector<std::wstring>{paths.file}, dropped_paths(new hdrop_data_object({paths.file})));
+    EXPECT_EQ((std::vector<std::wstring>{paths.second, paths.file, paths.directory}),
+              dropped_paths(new hdrop_data_object({paths.second, paths.file, paths.directory})));
+    EXPECT_TRUE(dropped_paths(new hdrop_data_object({paths.file}, false)).empty());
+    EXPECT_TRUE(dropped_paths(nullptr).empty());
     // Not checked for existence here: that is the acceptance rule's job.
-    EXPECT_EQ(paths.missing, dropped_path(new hdrop_data_object({paths.missing})));
+    EXPECT_EQ(std::vector<std::wstring>{paths.missing}, dropped_paths(new hdrop_data_object({paths.missing})));
     const std::wstring long_path = L"\\\\?\\" + paths.directory + L"\\" + std::wstring(2000, L'n') + L".avi";
-    EXPECT_EQ(long_path, dropped_path(new hdrop_data_object({long_path})));
+    EXPECT_EQ(std::vector<std::wstring>{long_path}, dropped_paths(new hdrop_data_object({long_path})));
     EXPECT_FALSE(accepts_drop(new hdrop_data_object({long_path})));
     EXPECT_TRUE(accepts_drop(new hdrop_data_object({paths.file})));
-    EXPECT_FALSE(accepts_drop(new hdrop_data_object({paths.directory})));
+    EXPECT_TRUE(accepts_drop(new hdrop_data_object({paths.directory})));
 }
 
 TEST_F(drop_target_test, dropping_one_file_opens_it)
@@ -164,10 +168,57 @@ TEST_F(drop_target_test, dropping_one_file_opens_it)
     EXPECT_TRUE(capture.contains_line("posting load (400)"));
 }
 
+TEST_F(drop_target_test, dropping_files_and_folders_makes_them_the_playlist_in_order)
+{
+    const std::wstring first = test_support::media_path(L"short_b.avi");
+    const std::wstring second = test_support::media_path(L"short_a.avi");
+    // A folder of media files (empty ones: only the list is looked at),
+    // a file of another kind and a subfolder.
+    for (const wchar_t* name : {L"clip 10.avi", L"clip 2.AVI", L"notes.txt"}) {
+        const std::wstring file = paths.directory + L"\\" + name;
+        ::CloseHandle(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    }
+    const std::wstring sub = paths.directory + L"\\sub.avi";
+    ::CreateDirectoryW(sub.c_str(), nullptr);
+    utility::scope_guard tidy([&] {
+        for (const wchar_t* name : {L"clip 10.avi", L"clip 2.AVI", L"notes.txt"})
+            ::DeleteFileW((paths.directory + L"\\" + name).c_str());
+        ::RemoveDirectoryW(sub.c_str());
+    });
+
+    struct open_case {
+        const char* name;
+        std::vector<std::wstring> dropped;
+        std::vector<std::wstring> playlist;
+    };
+    const open_case cases[] = {
+        {"two files", {first, second}, {first, second}},
+        {"a file and a folder",
+         {second, paths.directory},
+         {second, paths.directory + L"\\clip 2.AVI", paths.directory + L"\\clip 10.avi"}},
+    };
+    for (const open_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDataObjectPtr data(new hdrop_data_object(c.dropped));
+        DWORD effect = DROPEFFECT_COPY;
+        ASSERT_EQ(S_OK, target->DragEnter(data, MK_LBUTTON, POINTL{200, 200}, &effect));
+        effect = DROPEFFECT_COPY;
+        EXPECT_EQ(S_OK, target->Drop(data, 0, POINTL{200, 200}, &effect));
+        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
+        EXPECT_EQ(c.playlist, std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()));
+        EXPECT_EQ(c.playlist.front(), *player.playlist_position);
+        wchar_t text[MAX_PATH] = {};
+        ::GetWindowTextW(handle, text, MAX_PATH);
+        EXPECT_EQ(c.playlist.front().substr(c.playlist.front().rfind(L'\\') + 1), text);
+    }
+    main.unload_all();
+}
+
 TEST_F(drop_target_test, dropping_anything_else_opens_nothing)
 {
+    // The empty folder is taken, and gives nothing to open.
     const std::vector<std::vector<std::wstring>> refused = {
-        {paths.directory}, {paths.file, paths.second}, {paths.missing}};
+        {paths.missing}, {paths.file, paths.missing}, {paths.directory}};
     for (const std::vector<std::wstring>& files : refused) {
         SCOPED_TRACE(testing::PrintToString(files.size()));
         test_support::debug_capture capture;
@@ -176,7 +227,7 @@ TEST_F(drop_target_test, dropping_anything_else_opens_nothing)
         target->DragEnter(data, MK_LBUTTON, POINTL{200, 200}, &effect);
         effect = DROPEFFECT_COPY;
         EXPECT_EQ(S_OK, target->Drop(data, 0, POINTL{200, 200}, &effect));
-        EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect);
+        if (files.front() != paths.directory) EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), effect);
         EXPECT_TRUE(player.playlist.empty());
         EXPECT_EQ(-1, test_support::find_line(capture.lines(), "posting load (400)"));
         wchar_t text[MAX_PATH] = {};

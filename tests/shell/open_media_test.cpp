@@ -1,6 +1,7 @@
 #include "shell/player_window_fixture.h"
 
 #include "resource.h"
+#include "shell/chosen_files.h"
 #include "support/debug_capture.h"
 #include "support/test_media.h"
 #include "utility/scope_guard.h"
@@ -320,14 +321,22 @@ std::vector<std::wstring> filter_names(HWND dialog)
     return names;
 }
 
+// A path of ASCII characters as bytes (the test media's are).
+std::string narrow_path(const std::wstring& path)
+{
+    std::string bytes;
+    for (const wchar_t c : path) bytes += static_cast<char>(c);
+    return bytes;
+}
+
 // A file of the test's own that the file dialogue can accept.
 class scratch_file {
 public:
-    scratch_file()
+    explicit scratch_file(const wchar_t* suffix = L"", const wchar_t* extension = L".avi")
     {
         wchar_t temp[MAX_PATH] = {};
         ::GetTempPathW(MAX_PATH, temp);
-        path = std::wstring(temp) + L"tolvik-open-" + std::to_wstring(::GetCurrentProcessId()) + L".avi";
+        path = std::wstring(temp) + L"tolvik-open-" + std::to_wstring(::GetCurrentProcessId()) + suffix + extension;
         ::CloseHandle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     }
     ~scratch_file() { ::DeleteFileW(path.c_str()); }
@@ -339,6 +348,14 @@ TEST_F(loading_window_test, the_open_url_dialogue_result_decides_what_opens)
     const std::wstring typed = test_support::media_path(L"clip_640x480_25.avi");
     const std::wstring chosen = test_support::media_path(L"clip_320x240_50.avi");
     const dialog_step cancel_file = {nullptr, file_dialog_caption, [](HWND h) { press_button(h, IDCANCEL); }};
+    scratch_file list(L"-list", L".m3u");
+    {
+        const std::string text = narrow_path(chosen) + "\r\n" + narrow_path(typed) + "\r\n";
+        HANDLE h = ::CreateFileW(list.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        ::CloseHandle(h);
+    }
     struct url_case {
         const char* name;
         std::vector<dialog_step> steps;
@@ -374,6 +391,19 @@ TEST_F(loading_window_test, the_open_url_dialogue_result_decides_what_opens)
          2,
          {chosen},
          L"clip_320x240_50.avi"},
+        // What the file dialogue gives is read as a drop would be; a name
+        // typed into Open URL is opened as typed, a playlist file's too.
+        {"Browse..., then a playlist file chosen",
+         {{L"LoadURLDialogue", nullptr, [](HWND h) { press_button(h, IDC_BROWSE); }},
+          {nullptr, file_dialog_caption, [&](HWND h) { type_file_name(h, list.path); press_button(h, IDOK); }}},
+         2,
+         {chosen, typed},
+         L"clip_320x240_50.avi"},
+        {"OK with a playlist file's path",
+         {{L"LoadURLDialogue", nullptr, [&](HWND h) { type_url(h, list.path); press_button(h, IDOK); }}},
+         1,
+         {list.path},
+         list.path.substr(list.path.rfind(L'\\') + 1)},
     };
     for (const url_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,7 +424,7 @@ TEST_F(player_window_test, the_file_dialogue_offers_the_video_filter_and_returns
     scratch_file file;
     std::wstring caption;
     std::vector<std::wstring> filters;
-    std::wstring chosen;
+    std::vector<std::wstring> chosen;
     {
         dialog_script script({{nullptr, file_dialog_caption, [&](HWND h) {
                                    caption = text_of(h);
@@ -402,19 +432,95 @@ TEST_F(player_window_test, the_file_dialogue_offers_the_video_filter_and_returns
                                    type_file_name(h, file.path);
                                    press_button(h, IDOK);
                                }}});
-        chosen = main.ask_for_file();
+        chosen = main.ask_for_files();
         EXPECT_EQ(1u, script.done);
     }
     EXPECT_EQ(file_dialog_caption, caption);
     const std::vector<std::wstring> expected = {L"Video Files (.asf, .avi, .mpg, .mpeg, .vob, .qt, .wmv, .mp4)",
                                                 L"All Files (*.*)"};
     EXPECT_EQ(expected, filters);
-    EXPECT_EQ(0, _wcsicmp(file.path.c_str(), chosen.c_str())) << testing::PrintToString(chosen);
+    ASSERT_EQ(1u, chosen.size());
+    EXPECT_EQ(0, _wcsicmp(file.path.c_str(), chosen.front().c_str())) << testing::PrintToString(chosen);
 
     {
         dialog_script script({{nullptr, file_dialog_caption, [](HWND h) { press_button(h, IDCANCEL); }}});
-        EXPECT_EQ(L"", main.ask_for_file());
+        EXPECT_TRUE(main.ask_for_files().empty());
         EXPECT_EQ(1u, script.done);
+    }
+}
+
+// Several names typed in quotes, as the dialogue's own list would give
+// them when several files are selected there.
+TEST_F(player_window_test, the_file_dialogue_returns_several_files_in_the_order_given)
+{
+    scratch_file first, second(L"-second");
+    const std::wstring folder = first.path.substr(0, first.path.rfind(L'\\'));
+    const std::wstring first_name = first.path.substr(folder.size() + 1);
+    const std::wstring second_name = second.path.substr(folder.size() + 1);
+    struct choice_case {
+        const char* name;
+        std::wstring typed;
+        std::vector<std::wstring> expected;
+    };
+    const choice_case cases[] = {
+        // (Wine's dialogue refuses full paths in quotes: "File not found".)
+        {"names in the dialogue's folder",
+         L"\"" + second_name + L"\" \"" + first_name + L"\"",
+         {second.path, first.path}},
+        {"one name", L"\"" + first_name + L"\"", {first.path}},
+    };
+    for (const choice_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The dialogue starts in the working directory.
+        const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
+        std::wstring before(needed, L'\0');
+        before.resize(::GetCurrentDirectoryW(needed, &before[0]));
+        ::SetCurrentDirectoryW(folder.c_str());
+        std::vector<std::wstring> chosen;
+        std::wstring complaint;
+        {
+            // A refused name brings a message box of the same caption; it
+            // and then the dialogue are closed, so that the test ends.
+            dialog_script script({{nullptr, file_dialog_caption,
+                                   [&](HWND h) {
+                                       type_file_name(h, c.typed);
+                                       press_button(h, IDOK);
+                                   }},
+                                  {nullptr, file_dialog_caption,
+                                   [&](HWND h) {
+                                       complaint = text_of(::GetDlgItem(h, 0xffff));
+                                       press_button(h, IDOK);
+                                   }},
+                                  {nullptr, file_dialog_caption, [](HWND h) { press_button(h, IDCANCEL); }}});
+            chosen = main.ask_for_files();
+            EXPECT_EQ(1u, script.done) << testing::PrintToString(complaint);
+        }
+        ::SetCurrentDirectoryW(before.c_str());
+        ASSERT_EQ(c.expected.size(), chosen.size()) << testing::PrintToString(chosen);
+        for (size_t i = 0; i < chosen.size(); ++i)
+            EXPECT_EQ(0, _wcsicmp(c.expected[i].c_str(), chosen[i].c_str())) << testing::PrintToString(chosen);
+    }
+}
+
+TEST(chosen_files, reads_one_path_or_a_folder_and_names)
+{
+    struct buffer_case {
+        const char* name;
+        std::wstring buffer;  // as the dialogue leaves it, with the final empty text
+        std::vector<std::wstring> expected;
+    };
+    using namespace std::string_literals;
+    const buffer_case cases[] = {
+        {"one file", L"Z:\\m\\a.avi\0\0"s, {L"Z:\\m\\a.avi"}},
+        {"two in a folder", L"Z:\\m\0b.avi\0a.avi\0\0"s, {L"Z:\\m\\b.avi", L"Z:\\m\\a.avi"}},
+        {"two at a drive's root", L"Z:\\\0b.avi\0a.avi\0\0"s, {L"Z:\\b.avi", L"Z:\\a.avi"}},
+        {"a name with its own path", L"Z:\\m\0C:\\x\\b.avi\0a.avi\0\0"s, {L"C:\\x\\b.avi", L"Z:\\m\\a.avi"}},
+        {"nothing", L"\0\0"s, {}},
+        {"no final empty text within the size", L"Z:\\m\0a.avi"s, {L"Z:\\m\\a.avi"}},
+    };
+    for (const buffer_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, chosen_files(c.buffer.data(), c.buffer.size()));
     }
 }
 
