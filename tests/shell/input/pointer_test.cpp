@@ -266,7 +266,8 @@ TEST_F(loading_window_test, a_file_dropped_on_the_window_through_ole_opens)
         bool opens;
     };
     const ole_case cases[] = {
-        {"a directory", folder, DROPEFFECT_NONE, false},
+        // A folder is taken; this one holds no media, so nothing opens.
+        {"an empty folder", folder, DROPEFFECT_COPY, false},
         {"a file", file, DROPEFFECT_COPY, true},
     };
     for (const ole_case& c : cases) {
