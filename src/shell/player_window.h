@@ -61,6 +61,11 @@ public:
     void onExitSizeMove(HWND window);
     void onMouseLeave();
     void onShowLoadingName();
+    // The keys that are not accelerators, the wheel and the media keys;
+    // false for what is left to the system.
+    bool onKeyDown(HWND window, WPARAM key, LPARAM flags);
+    void onMouseWheel(int delta);
+    bool onAppCommand(HWND window, LPARAM lparam);
 
     // Sets the enabled, greyed and checked states of the context menu's
     // popup from the player, and rebuilds its filters submenu.
@@ -89,6 +94,8 @@ public:
     // The entry the message thread loads last, for the window text.
     utility::critical_section name_lock;
     std::wstring loading_name;
+    // The part of the wheel's turning not yet a whole notch (window thread).
+    int wheel_remainder = 0;
 };
 
 // Timer that hides the cursor in full screen after a while without mouse activity.

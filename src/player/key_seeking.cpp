@@ -1,0 +1,71 @@
+// Seeking from the keyboard. A press only notes what it asks for; the next
+// frame asks the graph once for all the presses since the last one, on the
+// main thread under player_lock like the position bar's seek, so that it
+// works in every loaded state (the "rwnd"/"ffwd" events are refused while
+// paused and stopped) and a held key cannot fill the event queue.
+#include "player/tolvik.h"
+
+#include "player/player_notices.h"
+#include "utility/debug_stream.h"
+#include "utility/scoped_lock.h"
+
+namespace {
+
+void tell_cannot_seek(bool fresh_press)
+{
+    // A held key repeats thirty times a second: one line a press.
+    if (fresh_press) utility::wdout << cannot_seek_notice << std::endl;
+}
+
+std::int64_t milliseconds(std::int64_t units) { return units / 10000; }
+
+} // namespace
+
+void tolvik::seek_by(std::int64_t offset, bool repeated)
+{
+    if (state == player_state::unloaded) {
+        tell_cannot_seek(!repeated);
+        return;
+    }
+    seeks.press(seek_step{false, offset}, static_cast<std::int64_t>(::GetTickCount64()), repeated);
+}
+
+void tolvik::seek_to_start(bool repeated)
+{
+    if (state == player_state::unloaded) {
+        tell_cannot_seek(!repeated);
+        return;
+    }
+    seeks.press(seek_step{true, 0}, static_cast<std::int64_t>(::GetTickCount64()), repeated);
+}
+
+void tolvik::apply_seek()
+{
+    if (!seeks.pending()) return;
+    utility::scoped_lock hold(player_lock);
+    const bool fresh = seeks.pending_fresh_press();
+    // The graph decides, not the state: a load that failed leaves no
+    // seeking interface, and an unload may have finished since the press.
+    DWORD capabilities = 0;
+    LONGLONG duration = 0;
+    LONGLONG position = 0;
+    if (state == player_state::unloaded || !media_seeking || FAILED(media_seeking->GetCapabilities(&capabilities))
+        || !(capabilities & AM_SEEKING_CanSeekAbsolute) || FAILED(media_seeking->GetDuration(&duration))
+        || duration <= 0 || FAILED(media_seeking->GetCurrentPosition(&position))) {
+        seeks.refuse();
+        tell_cannot_seek(fresh);
+        return;
+    }
+    LONGLONG target = seeks.take_target(position, duration);
+    if (FAILED(media_seeking->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr,
+                                           AM_SEEKING_NoPositioning))) {
+        seeks.refuse();
+        tell_cannot_seek(fresh);
+        return;
+    }
+    // What the graph says now, for the trace's reader.
+    LONGLONG reached = -1;
+    media_seeking->GetCurrentPosition(&reached);
+    utility::dout << "seek to " << std::dec << milliseconds(target) << " ms: at " << milliseconds(reached) << " ms"
+                  << std::endl;
+}

@@ -1,0 +1,39 @@
+#include "player/seek_steps.h"
+
+#include <algorithm>
+
+void seek_steps::press(seek_step step, std::int64_t now, bool repeated)
+{
+    // The first press of a batch decides where the batch starts from.
+    if (steps.empty())
+        from_last_target = last_target && last_press && now - *last_press < seek_sequence_gap_ms;
+    steps.push_back(step);
+    if (!repeated) fresh = true;
+    last_press = now;
+}
+
+std::int64_t seek_steps::take_target(std::int64_t position, std::int64_t duration)
+{
+    const std::int64_t end = std::max<std::int64_t>(duration, 0);
+    std::int64_t target = std::clamp<std::int64_t>(from_last_target ? *last_target : position, 0, end);
+    for (const seek_step& step : steps) {
+        if (step.to_start) {
+            target = 0;
+            continue;
+        }
+        // Offsets are a minute at most and positions a medium's length:
+        // the sum cannot overflow before the clamp.
+        target = std::clamp<std::int64_t>(target + step.offset, 0, end);
+    }
+    steps.clear();
+    fresh = false;
+    last_target = target;
+    return target;
+}
+
+void seek_steps::refuse()
+{
+    steps.clear();
+    fresh = false;
+    last_target.reset();
+}
