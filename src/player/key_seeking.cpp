@@ -8,6 +8,7 @@
 #include "player/player_notices.h"
 #include "utility/debug_stream.h"
 #include "utility/scoped_lock.h"
+#include "utility/under_wine.h"
 
 namespace {
 
@@ -19,7 +20,34 @@ void tell_cannot_seek(bool fresh_press)
 
 std::int64_t milliseconds(std::int64_t units) { return units / 10000; }
 
+std::int64_t now_ms() { return static_cast<std::int64_t>(::GetTickCount64()); }
+
 } // namespace
+
+// Wine's GStreamer splitter is seeked once for each renderer and flushes
+// every stream each time: seeked while running or paused, with audio and
+// video, a stream can be left flushing, and the next Stop waits for it for
+// good; and a paused graph seeked there shows the frame from before the
+// seek. A stopped graph seeks cleanly, so under Wine the graph stops for the
+// seek and goes back; a paused one with video runs until its first frame
+// has come and is paused by a later frame (apply_seek).
+HRESULT tolvik::seek_graph(LONGLONG target)
+{
+    const bool restart = utility::under_wine() && media_control && state != player_state::stopped;
+    if (restart) media_control->Stop();
+    const HRESULT sought =
+        media_seeking->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    if (!restart) return sought;
+    if (state == player_state::playing) {
+        media_control->Run();
+    } else if (has_video) {
+        seeks.run_until_frame(frames_presented, now_ms());
+        media_control->Run();
+    } else {
+        media_control->Pause();
+    }
+    return sought;
+}
 
 void tolvik::seek_by(std::int64_t offset, bool repeated)
 {
@@ -27,7 +55,7 @@ void tolvik::seek_by(std::int64_t offset, bool repeated)
         tell_cannot_seek(!repeated);
         return;
     }
-    seeks.press(seek_step{false, offset}, static_cast<std::int64_t>(::GetTickCount64()), repeated);
+    seeks.press(seek_step{false, offset}, now_ms(), repeated);
 }
 
 void tolvik::seek_to_start(bool repeated)
@@ -36,11 +64,15 @@ void tolvik::seek_to_start(bool repeated)
         tell_cannot_seek(!repeated);
         return;
     }
-    seeks.press(seek_step{true, 0}, static_cast<std::int64_t>(::GetTickCount64()), repeated);
+    seeks.press(seek_step{true, 0}, now_ms(), repeated);
 }
 
 void tolvik::apply_seek()
 {
+    if (seeks.take_pause_due(frames_presented, now_ms())) {
+        utility::scoped_lock hold(player_lock);
+        if (state == player_state::paused && media_control) media_control->Pause();
+    }
     if (!seeks.pending()) return;
     utility::scoped_lock hold(player_lock);
     const bool fresh = seeks.pending_fresh_press();
@@ -56,9 +88,8 @@ void tolvik::apply_seek()
         tell_cannot_seek(fresh);
         return;
     }
-    LONGLONG target = seeks.take_target(position, duration);
-    if (FAILED(media_seeking->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr,
-                                           AM_SEEKING_NoPositioning))) {
+    const LONGLONG target = seeks.take_target(position, duration);
+    if (FAILED(seek_graph(target))) {
         seeks.refuse();
         tell_cannot_seek(fresh);
         return;

@@ -37,3 +37,18 @@ void seek_steps::refuse()
     fresh = false;
     last_target.reset();
 }
+
+void seek_steps::run_until_frame(std::uint32_t frames_before, std::int64_t now)
+{
+    running_for_frame = true;
+    frames_at_seek = frames_before;
+    run_since = now;
+}
+
+bool seek_steps::take_pause_due(std::uint32_t frames_now, std::int64_t now)
+{
+    if (!running_for_frame) return false;
+    if (frames_now == frames_at_seek && now - run_since < seek_frame_wait_ms) return false;
+    running_for_frame = false;
+    return true;
+}

@@ -19,6 +19,8 @@ struct seek_step {
 // keyboard's auto-repeat is far quicker; a pause longer than this means the
 // user watched, and the graph's position is the one to move from.
 const std::int64_t seek_sequence_gap_ms = 400;
+// How long a paused graph run for a seek may wait for its frame (ms).
+const std::int64_t seek_frame_wait_ms = 500;
 
 class seek_steps {
 public:
@@ -35,10 +37,22 @@ public:
     // The waiting presses cannot be carried out: they and the last target go.
     void refuse();
 
+    // Under Wine a paused graph is run for a seek until its first frame has
+    // come (a paused graph seeked there shows the frame from before the
+    // seek). Noted with the count of frames presented before the seek and
+    // the time (ms).
+    void run_until_frame(std::uint32_t frames_before, std::int64_t now);
+    // Whether the graph is now to pause again, once: a frame has come since
+    // the seek, or none came in time.
+    bool take_pause_due(std::uint32_t frames_now, std::int64_t now);
+
 private:
     std::vector<seek_step> steps;
     bool fresh = false;
     bool from_last_target = false;
     std::optional<std::int64_t> last_target;
     std::optional<std::int64_t> last_press;
+    bool running_for_frame = false;
+    std::uint32_t frames_at_seek = 0;
+    std::int64_t run_since = 0;
 };

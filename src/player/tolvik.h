@@ -70,6 +70,7 @@ public:
     void seek_by(std::int64_t offset, bool repeated);
     void seek_to_start(bool repeated);
     void apply_seek();
+    HRESULT seek_graph(LONGLONG target);
 
     // Media events and the playlist.
     DWORD media_event_thread_proc(void*);
@@ -183,6 +184,8 @@ public:
     static constexpr int render_file_attempts = 2;
     // Set by the presenter's first frame after a load.
     std::atomic<bool> frame_presented{false};
+    // Counts the presenter's frames (a seek while paused waits for one).
+    std::atomic<std::uint32_t> frames_presented{0};
     // Endings in a row of media that never played; a medium that played,
     // or a new list, starts the count again.
     std::size_t failed_endings = 0;
