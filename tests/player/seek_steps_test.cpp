@@ -111,4 +111,35 @@ TEST(seek_steps, auto_repeats_alone_are_not_a_fresh_press)
     EXPECT_FALSE(steps.pending_fresh_press());
 }
 
+TEST(seek_steps, a_graph_run_for_a_paused_seek_pauses_once_its_frame_has_come)
+{
+    const struct {
+        const char* name;
+        bool run;
+        std::uint32_t frames_now;
+        std::int64_t now;
+        bool due;
+    } cases[] = {
+        {"no seek ran the graph", false, 11, 100, false},
+        {"no frame yet", true, 10, 100, false},
+        {"the frame came", true, 11, 100, true},
+        {"the count wrapped round to the same", true, static_cast<std::uint32_t>(10ull + 0x100000000ull), 100, false},
+        {"no frame, just in time", true, 10, seek_frame_wait_ms - 1, false},
+        {"no frame in time", true, 10, seek_frame_wait_ms, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seek_steps steps;
+        if (c.run) steps.run_until_frame(10, 0);
+        EXPECT_EQ(c.due, steps.take_pause_due(c.frames_now, c.now));
+        if (c.due) EXPECT_FALSE(steps.take_pause_due(c.frames_now + 1, c.now + seek_frame_wait_ms)) << "once";
+    }
+    // A seek that runs the graph again starts the wait again.
+    seek_steps steps;
+    steps.run_until_frame(10, 0);
+    steps.run_until_frame(12, 300);
+    EXPECT_FALSE(steps.take_pause_due(12, 400));
+    EXPECT_TRUE(steps.take_pause_due(13, 400));
+}
+
 } // namespace
