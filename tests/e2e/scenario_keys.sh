@@ -139,6 +139,18 @@ e2e_wait_trace "new state: playing" 20 "$n"
 e2e_expect_window_name "halves_two.avi"
 volume_to "e2e_key Up" -44 "Up on the next entry: the level went on"
 
+# Held down while playing: the seeks stay at the start without piling up,
+# and the next key is answered at once.
+n=$(e2e_trace_lines)
+xdotool keydown Left
+sleep 1.5
+xdotool keyup Left
+sleep 0.2
+held=$(e2e_trace_between $((n + 1)) '$' | grep -c '^seek to 0 ms: at 0 ms$' || true)
+e2e_log "Left held for 1.5 s while playing: $held seeks to the start"
+[ "$held" -ge 5 ] && [ "$held" -le 45 ] || e2e_fail "Left held for 1.5 s seeks to the start $held times"
+seek_to Right 5000 "Right after the held key, playing"
+
 # Past the end is the end: Normal mode, the last entry, so the player stops.
 n=$(e2e_trace_lines)
 seek_to ctrl+Right 20000 "Ctrl+Right past the end"
@@ -172,5 +184,13 @@ sleep 0.5
 said=$(e2e_trace_between $((n + 1)) '$' | grep -c '^Cannot seek$' || true)
 [ "$said" = 2 ] || e2e_fail "Right held and Left with nothing loaded said 'Cannot seek' $said times, not twice"
 [ "$(e2e_trace_between $((n + 1)) '$' | grep -c '^seek to ' || true)" = 0 ] || e2e_fail "a seek with nothing loaded"
+# A medium that failed to load (an empty file): one line a press.
+e2e_open_failing "$(e2e_winpath "$TOLVIK_TEST_MEDIA/empty.avi")" \
+  "Failure: No combination of filters could be found to render the stream." empty.avi
+n=$(e2e_trace_lines)
+e2e_key Right
+sleep 0.5
+said=$(e2e_trace_between $((n + 1)) '$' | grep -c '^Cannot seek$' || true)
+[ "$said" = 1 ] || e2e_fail "Right on a medium that failed to load said 'Cannot seek' $said times"
 e2e_close
 e2e_log "keys: ok"
