@@ -146,7 +146,9 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case WM_KEYDOWN:
             if (onKeyDown(hwnd, wparam, lparam)) return 0;
             break;
-        case WM_MOUSEWHEEL: onMouseWheel(GET_WHEEL_DELTA_WPARAM(wparam)); return 0;
+        case WM_MOUSEWHEEL:
+            if (onMouseWheel(hwnd, GET_WHEEL_DELTA_WPARAM(wparam), x, y)) return 0;
+            break;
         case WM_APPCOMMAND:
             if (onAppCommand(hwnd, lparam)) return TRUE;
             break;

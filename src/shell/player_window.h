@@ -64,7 +64,8 @@ public:
     // The keys that are not accelerators, the wheel and the media keys;
     // false for what is left to the system.
     bool onKeyDown(HWND window, WPARAM key, LPARAM flags);
-    void onMouseWheel(int delta);
+    // The wheel at a point of the screen.
+    bool onMouseWheel(HWND window, int delta, int x, int y);
     bool onAppCommand(HWND window, LPARAM lparam);
 
     // Sets the enabled, greyed and checked states of the context menu's

@@ -29,9 +29,14 @@ bool player_window::onKeyDown(HWND hwnd, WPARAM key, LPARAM flags)
     }
 }
 
-void player_window::onMouseWheel(int delta)
+bool player_window::onMouseWheel(HWND hwnd, int delta, int x, int y)
 {
+    // The wheel goes to the window with the keyboard, wherever the pointer
+    // is; only over the window is it the volume's.
+    RECT bounds;
+    if (!::GetWindowRect(hwnd, &bounds) || !::PtInRect(&bounds, POINT{x, y})) return false;
     player->step_volume(controls::take_wheel_notches(wheel_remainder, delta));
+    return true;
 }
 
 bool player_window::onAppCommand(HWND hwnd, LPARAM lparam)

@@ -64,12 +64,14 @@ n=$(e2e_trace_lines)
 e2e_key space
 e2e_wait_trace "new state: paused" 10 "$n"
 seek_to Home 0 "Home while paused"
-# Quick presses move from the last target: 5, 10, 15 s.
-seek_to "Right Right Right" 15000 "Right three times while paused"
+# Quick presses move from the last target: 5, 10, 15 s. Under Wine the
+# paused graph runs for a moment after a seek to bring the target's picture
+# (docs/wine.md), so a press after a pause moves from a little past it.
+seek_to "Right Right Right" 15000-15200 "Right three times while paused"
 e2e_wait_picture paused_green "paused at 15 s shows the second half" 5 "$green" >/dev/null
 sleep 0.5
-seek_to Left 10000 "Left while paused"
-seek_to Left 5000 "Left again while paused"
+seek_to Left 10000-10200 "Left while paused"
+seek_to Left 5000-5200 "Left again while paused"
 e2e_wait_picture paused_red "paused at 5 s shows the first half" 5 "$red" >/dev/null
 
 # Playing: from where the graph is.
@@ -149,7 +151,7 @@ sleep 0.2
 held=$(e2e_trace_between $((n + 1)) '$' | grep -c '^seek to 0 ms: at 0 ms$' || true)
 e2e_log "Left held for 1.5 s while playing: $held seeks to the start"
 [ "$held" -ge 5 ] && [ "$held" -le 45 ] || e2e_fail "Left held for 1.5 s seeks to the start $held times"
-seek_to Right 5000 "Right after the held key, playing"
+seek_to Right 5000-5600 "Right after the held key, playing"
 
 # Past the end is the end: Normal mode, the last entry, so the player stops.
 n=$(e2e_trace_lines)
