@@ -47,7 +47,8 @@ void seek_steps::run_until_frame(std::uint32_t frames_before, std::int64_t now)
 
 bool seek_steps::take_pause_due(std::uint32_t frames_now, std::int64_t now)
 {
-    if (!running_for_frame) return false;
+    // A press that waits seeks this frame, and its seek pauses the graph.
+    if (!running_for_frame || pending()) return false;
     if (frames_now == frames_at_seek && now - run_since < seek_frame_wait_ms) return false;
     running_for_frame = false;
     return true;

@@ -43,7 +43,8 @@ public:
     // the time (ms).
     void run_until_frame(std::uint32_t frames_before, std::int64_t now);
     // Whether the graph is now to pause again, once: a frame has come since
-    // the seek, or none came in time.
+    // the seek, or none came in time, and no press waits (the graph is asked
+    // once a frame: the next seek goes back to paused itself).
     bool take_pause_due(std::uint32_t frames_now, std::int64_t now);
 
 private:

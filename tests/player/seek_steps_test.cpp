@@ -137,6 +137,10 @@ TEST(seek_steps, a_graph_run_for_a_paused_seek_pauses_once_its_frame_has_come)
     // A seek that runs the graph again starts the wait again.
     seek_steps steps;
     steps.run_until_frame(10, 0);
+    steps.press(forward, 0, false);
+    EXPECT_FALSE(steps.take_pause_due(11, 100)) << "a press waits: its seek comes first";
+    steps.take_target(0, 30 * second);
+    steps.run_until_frame(10, 0);
     steps.run_until_frame(12, 300);
     EXPECT_FALSE(steps.take_pause_due(12, 400));
     EXPECT_TRUE(steps.take_pause_due(13, 400));
