@@ -1,20 +1,19 @@
 // The player-core operations that only the on-screen controls use.
 #include "player/tolvik.h"
 
-#include "controls/controls_layout.h"
 #include "utility/scoped_lock.h"
 
-void tolvik::set_volume(float volume)
+void tolvik::set_volume(float volume_level)
 {
-    const long level = controls::audio_volume(volume);
     if (state == player_state::unloaded) return;
     utility::scoped_lock hold(player_lock);
     // The graph decides, not the state: an unload may have finished since
     // the test above, and between an unload and the reload of a playlist
     // move (or after a reload that failed) the state is still playing.
     if (!basic_audio) return;
-    // A graph that cannot take the level keeps its own; nothing to report.
-    basic_audio->put_Volume(level);
+    // Placing the marker unmutes.
+    volume.set(volume_level);
+    apply_volume();
 }
 
 void tolvik::toggle_full_screen()

@@ -238,6 +238,8 @@ void tolvik::build_graph()
     utility::com_check(graph->QueryInterface(__uuidof(IMediaControl), reinterpret_cast<void**>(&media_control)));
     utility::com_check(graph->QueryInterface(__uuidof(IMediaSeeking), reinterpret_cast<void**>(&media_seeking)));
     utility::com_check(graph->QueryInterface(__uuidof(IBasicAudio), reinterpret_cast<void**>(&basic_audio)));
+    // Each graph starts at full volume: the level chosen before goes on.
+    apply_volume();
     utility::com_check(graph->QueryInterface(__uuidof(IBasicVideo2), reinterpret_cast<void**>(&basic_video)));
 
     for_each_connection(vmr, [this](const AM_MEDIA_TYPE& type) {

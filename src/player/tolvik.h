@@ -5,8 +5,10 @@
 // render/, sizing and commands in shell/.
 #pragma once
 
+#include "controls/volume_steps.h"
 #include "player/dimensions.h"
 #include "player/player_state.h"
+#include "player/seek_steps.h"
 #include "player/shuffle_order.h"
 #include "render/presenter_host.h"
 #include "shell/player_window.h"
@@ -73,6 +75,12 @@ public:
     // Drops the core's references to the graph's filters and interfaces.
     void release_graph_interfaces();
     void seek_percent(float percent);
+    // The seek keys (main thread): a press is noted, and the next frame
+    // (apply_seek, holding player_lock) carries out what was noted since.
+    void seek_by(std::int64_t offset, bool repeated);
+    void seek_to_start(bool repeated);
+    void apply_seek();
+    HRESULT seek_graph(LONGLONG target);
 
     // Media events and the playlist.
     DWORD media_event_thread_proc(void*);
@@ -121,6 +129,17 @@ public:
 
     // Operations of the on-screen controls.
     void set_volume(float volume);
+    // The volume keys and the wheel (main thread).
+    void step_volume(int steps);
+    void toggle_mute();
+    // The linear level the graph plays at, as the volume marker shows it
+    // (holding player_lock).
+    float shown_volume();
+    // The chosen level onto the graph, on each load and each change (holding
+    // player_lock).
+    void apply_volume();
+    // What the keys asked for and what the graph took, in hundredths of a dB.
+    void trace_volume();
     void toggle_full_screen();
 
     // Filters of the current graph, each holding one reference.
@@ -171,6 +190,10 @@ public:
     IBasicVideo2Ptr basic_video;
     IMediaEventExPtr media_event;
     bool has_video;
+    // The level the user chose, kept from one medium to the next (player_lock).
+    controls::volume_setting volume;
+    // The seek keys' presses and last target (main thread only).
+    seek_steps seeks;
     // Whether the medium in the graph could not be rendered (message thread).
     bool load_failed = false;
     // How long RenderFile may take on a file before its graph is given up
@@ -182,6 +205,8 @@ public:
     DWORD stop_time_limit = 2000;
     // Set by the presenter's first frame after a load.
     std::atomic<bool> frame_presented{false};
+    // Counts the presenter's frames (a seek while paused waits for one).
+    std::atomic<std::uint32_t> frames_presented{0};
     // Endings in a row of media that never played; a medium that played,
     // or a new list, starts the count again.
     std::size_t failed_endings = 0;

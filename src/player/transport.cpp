@@ -178,6 +178,6 @@ void tolvik::seek_percent(float percent)
     if (state == player_state::unloaded || !media_seeking) return;
     LONGLONG stop_position = 0;
     media_seeking->GetStopPosition(&stop_position);
-    LONGLONG position = seek_position(stop_position, percent);
-    media_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    // The keys' seek, which Wine needs done its own way (key_seeking.cpp).
+    seek_graph(seek_position(stop_position, percent));
 }

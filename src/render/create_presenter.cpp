@@ -38,6 +38,7 @@ HANDLE tolvik::frame_event()
 {
     // Asked for once a frame: the medium has shown a picture.
     frame_presented = true;
+    ++frames_presented;
     return render_event;
 }
 

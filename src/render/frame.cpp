@@ -8,13 +8,11 @@
 #include "render/allocator_presenter.h"
 #include "render/frame_geometry.h"
 #include "render/player_scene.h"
-#include "render/volume_level.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
 #include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
-#include <limits>
 #include <optional>
 
 namespace {
@@ -48,6 +46,8 @@ void tolvik::render()
     render_waiting = false;
     try {
         utility::scoped_lock hold(player_lock);
+        // The seek keys' presses since the last frame, before the position is read.
+        apply_seek();
         if (!scene) _com_issue_error(E_POINTER);
         // The streaming thread refits the window and the picture when the
         // video's aspect is corrected: one frame is drawn at one picture size.
@@ -76,15 +76,7 @@ void tolvik::render()
         IDirect3DSurface9Ptr picture_level = top_level(texture, texture_size);
         texture = nullptr;
 
-        // The graph decides, not the state: after a load that raised, the
-        // player is stopped without the graph's interfaces, and shows silence.
-        double decibels = -std::numeric_limits<double>::infinity();
-        if (state != player_state::unloaded && basic_audio) {
-            long level = 0;  // full volume when the graph cannot tell
-            if (FAILED(basic_audio->get_Volume(&level))) level = 0;
-            decibels = level / 100.0;
-        }
-        scene->controls->volume_level = linear_volume(decibels);
+        scene->controls->volume_level = shown_volume();
         scene->controls->position_percent = playback_percent();
 
         if (!device) _com_issue_error(E_POINTER);

@@ -147,6 +147,15 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case WM_MOVING: return onMoving(reinterpret_cast<RECT*>(lparam));
         case WM_EXITSIZEMOVE: onExitSizeMove(hwnd); return 0;
         case WM_MOUSELEAVE: onMouseLeave(); return 0;
+        case WM_KEYDOWN:
+            if (onKeyDown(hwnd, wparam, lparam)) return 0;
+            break;
+        case WM_MOUSEWHEEL:
+            if (onMouseWheel(hwnd, GET_WHEEL_DELTA_WPARAM(wparam), x, y)) return 0;
+            break;
+        case WM_APPCOMMAND:
+            if (onAppCommand(hwnd, lparam)) return TRUE;
+            break;
         // The device work and the drawing, asked for by the render thread.
         case msg_create_direct3d: player->create_direct3d(); break;
         case msg_create_device:

@@ -76,6 +76,12 @@ public:
     void onExitSizeMove(HWND window);
     void onMouseLeave();
     void onShowLoadingName();
+    // The keys that are not accelerators, the wheel and the media keys;
+    // false for what is left to the system.
+    bool onKeyDown(HWND window, WPARAM key, LPARAM flags);
+    // The wheel at a point of the screen.
+    bool onMouseWheel(HWND window, int delta, int x, int y);
+    bool onAppCommand(HWND window, LPARAM lparam);
 
     // Sets the enabled, greyed and checked states of the context menu's
     // popup from the player, and rebuilds its filters submenu.
@@ -107,6 +113,8 @@ public:
     // The entry the message thread loads last, for the window text.
     utility::critical_section name_lock;
     std::wstring loading_name;
+    // The part of the wheel's turning not yet a whole notch (window thread).
+    int wheel_remainder = 0;
 };
 
 // Timer that hides the cursor in full screen after a while without mouse activity.

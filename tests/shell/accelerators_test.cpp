@@ -52,6 +52,9 @@ const key_case listed_keys[] = {
     {"Ctrl+5", '5', FCONTROL, ID_LETTERBOX_1_85},
     // Ctrl+6 is the 2.40:1 aspect, like Shift+6, not "2.40:1 Original".
     {"Ctrl+6", '6', FCONTROL, 32825},
+    // The panel's next and previous buttons.
+    {"PageDown", VK_NEXT, 0, ID_NEXT},
+    {"PageUp", VK_PRIOR, 0, ID_PREVIOUS},
 };
 
 TEST(accelerators, the_table_holds_exactly_the_listed_keys)
