@@ -73,6 +73,10 @@ tolvik_create_prefix() {
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
   # Wine's Direct3D command-stream thread spins; this is a setting of the prefix.
   wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
+  # Except for the long leak run: without it every thread that draws keeps a
+  # GL context of its own for good, and after about a thousand of them no
+  # context can be made (docs/wine.md).
+  wine reg add 'HKCU\Software\Wine\AppDefaults\player_slow_tests.exe\Direct3D' /v csmt /t REG_DWORD /d 1 /f >/dev/null 2>&1 </dev/null
   # A crash ends the process at once instead of waiting in Wine's debugger.
   wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 </dev/null
   wineserver -w

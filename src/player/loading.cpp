@@ -21,6 +21,7 @@
 namespace {
 
 const char* const do_load_signature = "unsigned __int64 __cdecl tolvik::do_load(void)";
+const char* const put_medium_back_signature = "void __cdecl tolvik::put_medium_back(const struct tolvik::medium_place &)";
 
 // Calls `visit` with each pin's connected media type until it returns true.
 template <class Visit>
@@ -104,6 +105,28 @@ std::uint64_t tolvik::do_load()
         throw;
     }
     return 0;
+}
+
+void tolvik::put_medium_back(const medium_place& place)
+{
+    utility::scoped_lock hold(player_lock);
+    try {
+        // None after a Stop that was given up and a replacement that failed.
+        if (!graph) make_graph();
+        build_graph();
+        LONGLONG position = place.position;
+        utility::com_check(media_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr,
+                                                       AM_SEEKING_NoPositioning));
+        if (place.state == State_Running)
+            utility::com_check(media_control->Run());
+        else if (place.state == State_Paused)
+            utility::com_check(media_control->Pause());
+    } catch (const _com_error& error) {
+        // As after a load that failed: the state stays, and the unload
+        // takes apart whatever was built.
+        load_failed = true;
+        utility::trace_com_error(put_medium_back_signature, error);
+    }
 }
 
 IUnknownPtr tolvik::make_graph_manager()

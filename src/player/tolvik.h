@@ -68,6 +68,9 @@ public:
     std::uint64_t do_resume();
     std::uint64_t do_pause();
     std::uint64_t do_stop();
+    // Stops the graph; one whose Stop does not return in time is given up
+    // for a new graph.
+    void stop_graph();
     std::uint64_t do_unload();
     std::uint64_t do_rwnd();
     std::uint64_t do_ffwd();
@@ -81,6 +84,17 @@ public:
     void seek_to_start(bool repeated);
     void apply_seek();
     HRESULT seek_graph(LONGLONG target);
+    // Where a medium taken out of its graph stood.
+    struct medium_place {
+        OAFilterState state;
+        LONGLONG position;
+    };
+    // Stops the graph and takes the medium's filters out of it, noting where
+    // it stood; the player's state stays as it was.
+    medium_place take_medium_out();
+    // Renders the current entry into the graph again and brings it back to
+    // where it stood (a failure is traced, and leaves what a failed load does).
+    void put_medium_back(const medium_place& place);
 
     // Media events and the playlist.
     DWORD media_event_thread_proc(void*);
@@ -104,9 +118,6 @@ public:
     void reset_device();
     void check_device();
     void destroy_device();
-    // Lets go of devices replaced while a renderer held their surfaces, once
-    // nothing else holds them (main thread, at each device check).
-    void release_replaced_devices();
     void release_direct3d();
     bool monitor_changed();
     // The window moved or resized, the display changed or the device was
@@ -215,8 +226,6 @@ public:
     player_window main_window;
     IDirect3D9Ptr direct3d;
     IDirect3DDevice9Ptr device;
-    // Replaced while a renderer held their surfaces (under player_lock).
-    std::vector<IDirect3DDevice9Ptr> replaced_devices;
     D3DPRESENT_PARAMETERS present_parameters;
     std::unique_ptr<player_scene> scene;
     utility::critical_section size_lock;

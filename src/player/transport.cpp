@@ -64,6 +64,14 @@ std::uint64_t tolvik::do_stop()
 {
     utility::dout << "unsigned __int64 __cdecl tolvik::do_stop(void)" << std::endl;
     utility::scoped_lock hold(player_lock);
+    stop_graph();
+    ::SetWindowPos(main_window.get_handle(), HWND_NOTOPMOST, 0, 0, 0, 0, topmost_flags);
+    return 0;
+}
+
+void tolvik::stop_graph()
+{
+    utility::scoped_lock hold(player_lock);
     // After a load that failed early there is no graph to stop, and the
     // playlist moves must still be able to go on to another entry.
     while (media_control && graph_state(media_control) != State_Stopped) {
@@ -82,8 +90,16 @@ std::uint64_t tolvik::do_stop()
         }
         utility::com_check(*stopped);
     }
-    ::SetWindowPos(main_window.get_handle(), HWND_NOTOPMOST, 0, 0, 0, 0, topmost_flags);
-    return 0;
+}
+
+tolvik::medium_place tolvik::take_medium_out()
+{
+    utility::scoped_lock hold(player_lock);
+    medium_place place{graph_state(media_control), 0};
+    media_seeking->GetCurrentPosition(&place.position);
+    stop_graph();
+    destroy_graph();
+    return place;
 }
 
 std::uint64_t tolvik::do_unload()

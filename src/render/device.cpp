@@ -6,14 +6,15 @@
 #include "render/device_replacement.h"
 #include "render/device_status.h"
 #include "render/player_scene.h"
+#include "render/renderer_device_change.h"
 #include "render/texture_caps.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
 #include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
-#include <algorithm>
 #include <cassert>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -172,10 +173,16 @@ void tolvik::reset_device()
     utility::scope_guard answered([this] { reset_waiting = false; });
     utility::scoped_lock hold(player_lock);
     if (!scene) _com_issue_error(E_POINTER);
-    // A renderer that still holds surfaces of the device keeps it until its
-    // graph is taken apart; the last reference then goes on this thread,
-    // and not in the unload (see release_replaced_devices).
-    if (presenter != nullptr && device) replaced_devices.push_back(device);
+    // Wine's renderer ignores ChangeD3DDevice and goes on presenting
+    // surfaces of the replaced device, which then outlives it beside the new
+    // device on the same window; its last release there can spin for good
+    // or fault in wined3d (docs/wine.md). The medium leaves the graph first,
+    // so that the device goes as it does with nothing loaded, and comes back
+    // on the new one where it stood. Should the new device fail, it stays
+    // out, as after a load that failed.
+    std::optional<medium_place> place;
+    if (has_video && media_control && media_seeking && !renderer_follows_device_change())
+        place = take_medium_out();
     // Never reset in place: the device is always replaced.
     replace_device(
         presenter, *scene, [this] { replace_held(device_lock, device, IDirect3DDevice9Ptr()); },
@@ -183,34 +190,18 @@ void tolvik::reset_device()
             create_device();
             return device.GetInterfacePtr();
         });
+    if (place) put_medium_back(*place);
 }
 
 void tolvik::check_device()
 {
     assert(on_window_thread(main_window.get_handle()));
-    release_replaced_devices();
     const HRESULT hr = device->TestCooperativeLevel();
     const char* name = device_status_name(hr);
     if (name == nullptr) return;
     utility::dout << name << std::endl;
     // A lost device waits until it can be reset; the next tick checks again.
     if (hr == D3DERR_DEVICENOTRESET) reset_device();
-}
-
-void tolvik::release_replaced_devices()
-{
-    // Under Wine the last Release of a replaced device on a thread that
-    // never drew with it (the message thread, in the unload) spins for good
-    // in wined3d, making GL contexts (docs/wine.md). Once the renderer has
-    // let go of its surfaces (each holds the device) only this list holds
-    // it, and it goes here.
-    utility::scoped_lock hold(player_lock);
-    replaced_devices.erase(std::remove_if(replaced_devices.begin(), replaced_devices.end(),
-                                          [](const IDirect3DDevice9Ptr& held) {
-                                              held->AddRef();
-                                              return held->Release() == 1;
-                                          }),
-                           replaced_devices.end());
 }
 
 void tolvik::destroy_device()

@@ -54,6 +54,12 @@ HRESULT player_scene::invalidate_device_objects()
     hr = video_strip->invalidate_device_objects();
     if (FAILED(hr)) return hr;
     splash_texture = nullptr;
+    // The last frame's texture, held until the next frame is drawn: it
+    // would keep the device it was made on alive past its replacement.
+    {
+        utility::scoped_lock hold(lock);
+        video_texture = nullptr;
+    }
     return S_OK;
 }
 

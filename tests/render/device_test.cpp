@@ -10,9 +10,11 @@
 #include "render/texture_caps.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
+#include "support/test_media.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@ using render_test::movable_monitor;
 using render_test::recording_scene;
 using render_test::reference_count;
 using test_support::debug_capture;
+using test_support::media_path;
 using test_support::player_harness;
 
 namespace {
@@ -474,6 +477,80 @@ TEST_F(device_test, a_replacement_that_fails_after_making_the_device_drops_it_an
     player.presenter = nullptr;
     presenter->on_device_lost();
     ASSERT_EQ(S_OK, presenter->AdviseNotify(nullptr));
+}
+
+// A device replaced while a clip plays or is paused: the replaced device is
+// gone once the replacement returns (a renderer that kept its surfaces
+// would keep it alive beside the new one on the same window, which Wine
+// cannot take apart), the clip goes on from where it was in the same state,
+// and its frames reach a texture of the new device.
+TEST_F(device_test, a_device_replaced_during_playback_goes_and_the_clip_goes_on_where_it_was)
+{
+    struct replacement_case {
+        const char* name;
+        const wchar_t* clip;
+        bool paused;
+    } const cases[] = {
+        {"a silent clip playing", L"track_a.avi", false},
+        {"a clip with sound playing", L"long_320x240_25.avi", false},
+        {"a silent clip paused", L"track_a.avi", true},
+    };
+    for (const replacement_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_harness harness;
+        tolvik& player = harness.player();
+        // The message loop makes it; the presenter sets it for each frame.
+        player.render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        const HANDLE frame_event = player.render_event;
+        auto wait_for_frame = [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (::WaitForSingleObject(frame_event, 0) == WAIT_OBJECT_0) return true;
+                harness.pump(std::chrono::milliseconds(5));
+            }
+            return false;
+        };
+        ASSERT_TRUE(harness.load(media_path(c.clip)));
+        player.send_event(player_event::play);
+        ASSERT_TRUE(wait_for_frame());
+        harness.pump(std::chrono::milliseconds(500));
+        if (c.paused) player.send_event(player_event::pause);
+        const player_state state = player.state;
+        LONGLONG before = 0;
+        ASSERT_EQ(S_OK, player.media_seeking->GetCurrentPosition(&before));
+        const ULONG direct3d_references = reference_count(player.direct3d);
+        // A state the player never sets marks the old device (a new one may
+        // take its address).
+        const DWORD marker = 0x00123456;
+        ASSERT_EQ(S_OK, player.device->SetRenderState(D3DRS_FOGCOLOR, marker));
+
+        player.reset_device();
+
+        ASSERT_TRUE(player.device);
+        DWORD fog_colour = marker;
+        ASSERT_EQ(S_OK, player.device->GetRenderState(D3DRS_FOGCOLOR, &fog_colour));
+        EXPECT_NE(marker, fog_colour);
+        // Every device holds its Direct3D object.
+        EXPECT_EQ(direct3d_references, reference_count(player.direct3d));
+        EXPECT_EQ(state, static_cast<player_state>(player.state));
+        ASSERT_TRUE(player.media_control && player.media_seeking && player.presenter != nullptr);
+        OAFilterState graph_state = State_Stopped;
+        player.media_control->GetState(1000, &graph_state);
+        EXPECT_EQ(c.paused ? State_Paused : State_Running, graph_state);
+        LONGLONG after = 0;
+        ASSERT_EQ(S_OK, player.media_seeking->GetCurrentPosition(&after));
+        EXPECT_GE(after, before);
+        EXPECT_LT(after, before + 10000000);  // not from the start, not past a second on
+
+        ::ResetEvent(frame_event);
+        if (c.paused) player.send_event(player_event::play);
+        ASSERT_TRUE(wait_for_frame());
+        const IDirect3DTexture9Ptr texture = player.presenter->get_presented_texture(player.allocator_id);
+        ASSERT_TRUE(texture);
+        IDirect3DDevice9Ptr owner;
+        ASSERT_EQ(S_OK, texture->GetDevice(&owner));
+        EXPECT_EQ(player.device.GetInterfacePtr(), owner.GetInterfacePtr());
+    }
 }
 
 } // namespace

@@ -221,14 +221,27 @@ public:
 
         if (replace) {
             report.step("device replacement", number);
-            IDirect3DDevice9* old = player.device;
-            request(player, msg_reset_device);
-            if (player.device.GetInterfacePtr() == old || !player.device) kept_devices.note(number, 0);
-            // Windows' renderer takes the new device and goes on; Wine's
-            // keeps presenting on the old one, and no frame reaches the
-            // player until the next load.
+            // A state the player never sets marks the old device (a new one
+            // may take its address).
+            const DWORD marker = 0x00123456;
+            player.device->SetRenderState(D3DRS_FOGCOLOR, marker);
+            const ULONG direct3d_before = reference_count(player.direct3d);
             ::ResetEvent(player.render_event);
-            if (wait_for_frame(player, std::chrono::milliseconds(100))) ++frames_after_replacement;
+            request(player, msg_reset_device);
+            DWORD fog_colour = marker;
+            if (!player.device || FAILED(player.device->GetRenderState(D3DRS_FOGCOLOR, &fog_colour)) ||
+                fog_colour == marker)
+                kept_devices.note(number, 0);
+            // Every device holds its Direct3D object: the replaced one is
+            // gone by now, before anything could release it on another
+            // thread or beside the new device.
+            EXPECT_EQ(direct3d_before, reference_count(player.direct3d))
+                << "cycle " << number << ": the replaced device lives on";
+            // The clip goes on, on the new device: Windows' renderer takes
+            // it over, and under Wine the player loads the clip again.
+            const bool frame = wait_for_frame(player, std::chrono::seconds(5));
+            EXPECT_TRUE(frame) << "cycle " << number << ": no frame after the replacement";
+            if (frame) ++frames_after_replacement;
             request(player, msg_render);
             ++replacements;
         }
@@ -250,9 +263,11 @@ public:
         if (const ULONG left = renderer->Release()) renderers_left.note(number, left);
         if (const ULONG left = presenter->Release()) presenters_left.note(number, left);
         player.clear_playlist();
-        // A device replaced while the clip played goes at the next device
-        // check, on this thread, once the renderer has let go of it.
+        // The render thread's next tick: the scene lets go of the last
+        // frame's texture, which it holds until it draws again, and the
+        // splash is drawn (made once per device and size).
         request(player, msg_check_device);
+        request(player, msg_render);
 
         // Every device holds its Direct3D object, and every resource its
         // device: a replaced device that lives on, or a texture or buffer
