@@ -104,37 +104,6 @@ void print_connections(IFilterGraph2* graph)
     }
 }
 
-// The renderer's connected input and its source's output pin.
-bool renderer_input(IBaseFilter* renderer, IPinPtr& input, IPinPtr& source)
-{
-    IEnumPinsPtr pins;
-    utility::com_check(renderer->EnumPins(&pins));
-    IPinPtr pin;
-    while (pins->Next(1, &pin, nullptr) == S_OK) {
-        IPinPtr peer;
-        if (SUCCEEDED(pin->ConnectedTo(&peer))) {
-            input = pin;
-            source = peer;
-            return true;
-        }
-        pin = nullptr;
-    }
-    return false;
-}
-
-std::vector<media_type_ptr> offered_types(IPin* source)
-{
-    std::vector<media_type_ptr> types;
-    IEnumMediaTypesPtr offered;
-    utility::com_check(source->EnumMediaTypes(&offered));
-    AM_MEDIA_TYPE* type = nullptr;
-    while (offered->Next(1, &type, nullptr) == S_OK) {
-        types.emplace_back(type);
-        type = nullptr;
-    }
-    return types;
-}
-
 void write_texture(IDirect3DDevice9* device, IDirect3DTexture9* texture, const std::wstring& path)
 {
     IDirect3DSurface9Ptr level, copy;
@@ -205,7 +174,7 @@ int probe(const std::wstring& file, const std::wstring& out, const std::wstring&
     std::printf("RenderFile %08lx\n", static_cast<unsigned long>(rendered));
     print_connections(graph);
     IPinPtr input, source;
-    if (!renderer_input(renderer, input, source)) {
+    if (!find_connected_input(renderer, input, source)) {
         std::printf("the renderer is not connected\n");
         return 1;
     }

@@ -30,6 +30,8 @@ void write_type(std::ostream& out, const AM_MEDIA_TYPE& type)
     out << ' ' << std::dec << header.biWidth << " x " << header.biHeight;
 }
 
+} // namespace
+
 // The renderer's connected input and the output pin it is connected to.
 bool find_connected_input(IBaseFilter* renderer, IPinPtr& input, IPinPtr& source)
 {
@@ -60,8 +62,6 @@ std::vector<media_type_ptr> offered_types(IPin* source)
     }
     return types;
 }
-
-} // namespace
 
 void connect_video_with_packed_rows(IFilterGraph2* graph, IBaseFilter* renderer)
 {

@@ -2,7 +2,10 @@
 // type describes them.
 #pragma once
 
+#include "player/media_format.h"
 #include "utility/com_ptr.h"
+
+#include <vector>
 
 // Wine's parser describes its raw video by the picture's width, but delivers
 // rows padded to 4 bytes in every plane; the renderer reads them packed, so a
@@ -15,3 +18,9 @@
 // A decoder that states its rows' length as the width (Windows') connects
 // nothing here. Failures of the graph's calls are raised.
 void connect_video_with_packed_rows(IFilterGraph2* graph, IBaseFilter* renderer);
+
+// The renderer's connected input and the output pin it is connected to;
+// false when nothing is connected.
+bool find_connected_input(IBaseFilter* renderer, IPinPtr& input, IPinPtr& source);
+// Every type the output pin offers, in its own order.
+std::vector<media_type_ptr> offered_types(IPin* source);

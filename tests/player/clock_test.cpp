@@ -6,6 +6,7 @@
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
 #include "support/test_media.h"
+#include "utility/scoped_lock.h"
 
 #include "resource.h"
 
@@ -126,13 +127,19 @@ TEST(clock, a_clip_runs_paced_on_the_graphs_clock_whatever_ran_before_and_howeve
         ASSERT_EQ(player_state::playing, static_cast<player_state>(p.state));
         ASSERT_TRUE(*p.playlist_position == media_path(clip));
         capture.clear();
-        EXPECT_TRUE(every_filter_on_the_graphs_clock(p.graph));
         // The clip takes 4 s; unpaced it ended within about one.
         EXPECT_FALSE(capture.wait_for_line("EC_COMPLETE", std::chrono::milliseconds(2000)));
         LONGLONG position = -1;
         ASSERT_TRUE(p.media_seeking != nullptr);
         EXPECT_EQ(S_OK, p.media_seeking->GetCurrentPosition(&position));
         EXPECT_LT(position, 30000000) << "the clip is " << position / 10000 << " ms in after about 2 s";
+        // Looked at once the graph has stopped, which keeps each filter's
+        // clock: Wine's EnumFilters_Next now and then read a freed filter
+        // (a null read in quartz) when the graph was enumerated while it ran
+        // after a failed render, in 3 of 13 runs.
+        p.send_event(player_event::stop);
+        utility::scoped_lock hold(p.player_lock);
+        EXPECT_TRUE(every_filter_on_the_graphs_clock(p.graph));
     }
 }
 
