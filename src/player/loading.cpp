@@ -109,6 +109,7 @@ std::uint64_t tolvik::do_load()
 
 void tolvik::put_medium_back(const medium_place& place)
 {
+    utility::dout << put_medium_back_signature << std::endl;
     utility::scoped_lock hold(player_lock);
     try {
         // None after a Stop that was given up and a replacement that failed.

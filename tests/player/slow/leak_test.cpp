@@ -100,10 +100,12 @@ std::ostream& operator<<(std::ostream& out, const tally& t)
 }
 
 // Counts the graphs the player renders, by the line its trace gives at the
-// start of every load, read from the debugger output as it is raised (no
-// allocation: the C++ heap is measured). Besides the test's own loads, an
-// ending loads the next entry (here the same clip) without being asked: a
-// clip that ends before the test stops it is rendered twice in its cycle.
+// start of every load and of every reload around a device replacement (under
+// Wine the medium is taken out of the graph and rendered again there), read
+// from the debugger output as it is raised (no allocation: the C++ heap is
+// measured). Besides the test's own loads, an ending loads the next entry
+// (here the same clip) without being asked: a clip that ends before the test
+// stops it is rendered twice in its cycle.
 class load_counter {
 public:
     load_counter() : handler(::AddVectoredExceptionHandler(1, &on_exception)) {}
@@ -113,17 +115,21 @@ public:
     long long count() const { return loads; }
 
 private:
+    static bool is_line(const EXCEPTION_RECORD* record, const char* line)
+    {
+        const char* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+        const std::size_t length = std::strlen(line);
+        return record->ExceptionInformation[0] > length && std::strncmp(text, line, length) == 0 &&
+               (text[length] == '\n' || text[length] == '\r' || text[length] == '\0');
+    }
     static LONG CALLBACK on_exception(EXCEPTION_POINTERS* pointers)
     {
-        static const char line[] = "unsigned __int64 __cdecl tolvik::do_load(void)";
         const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
         // The player's trace is narrow: one OutputDebugStringA call per line.
         if (record->ExceptionCode != DBG_PRINTEXCEPTION_C || record->NumberParameters < 2)
             return EXCEPTION_CONTINUE_SEARCH;
-        const char* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
-        const std::size_t length = sizeof line - 1;
-        if (record->ExceptionInformation[0] > length && std::strncmp(text, line, length) == 0 &&
-            (text[length] == '\n' || text[length] == '\r' || text[length] == '\0'))
+        if (is_line(record, "unsigned __int64 __cdecl tolvik::do_load(void)") ||
+            is_line(record, "void __cdecl tolvik::put_medium_back(const struct tolvik::medium_place &)"))
             ++loads;
         return EXCEPTION_CONTINUE_SEARCH;
     }
@@ -476,7 +482,8 @@ TEST(leak, a_thousand_clips_and_a_hundred_device_replacements_leave_nothing_behi
               << run.frames << " first frames presented, " << run.frames_after_replacement
               << " frames after a replacement\n"
               << "growth over the last " << late_cycles << " cycles, which rendered " << late_loads
-              << " graphs (" << late_loads - late_cycles << " by an ending):\n";
+              << " graphs (" << late_loads - late_cycles
+              << " more than one a cycle: endings, and reloads around a replacement):\n";
     print_growth("handles", early.handles, end.handles);
     print_growth("GDI objects", early.gdi_objects, end.gdi_objects);
     print_growth("USER objects", early.user_objects, end.user_objects);
