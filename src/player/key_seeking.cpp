@@ -34,7 +34,12 @@ std::int64_t now_ms() { return static_cast<std::int64_t>(::GetTickCount64()); }
 HRESULT tolvik::seek_graph(LONGLONG target)
 {
     const bool restart = utility::under_wine() && media_control && state != player_state::stopped;
-    if (restart) media_control->Stop();
+    if (restart) {
+        // Bounded as every Stop is: this runs on the window's thread.
+        stop_graph();
+        // A Stop given up leaves a new graph with nothing in it to seek.
+        if (!media_seeking) return VFW_E_WRONG_STATE;
+    }
     const HRESULT sought =
         media_seeking->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
     if (!restart) return sought;

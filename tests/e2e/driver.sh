@@ -570,3 +570,23 @@ e2e_expect_caption_fits() {
   ! grep -q '^void __cdecl player_controls::render(void) ' "$e2e_dir/trace.txt" ||
     e2e_fail "drawing the caption failed: $(grep '^void __cdecl player_controls::render(void) ' "$e2e_dir/trace.txt" | head -n 1)"
 }
+
+# PSNR in dB of a screenshot against a reference ("inf" when identical).
+e2e_psnr() {
+  compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{ print $1 }' || true
+}
+
+# Waits for the window to be the given size and takes a screenshot of it, the controls faded out (the pointer rests
+# in the middle, away from both bands).
+e2e_shot_at() {
+  local w=$1 h=$2 name=$3 i=0
+  while :; do
+    e2e_geometry
+    [ "$e2e_w" = "$w" ] && [ "$e2e_h" = "$h" ] && break
+    i=$((i + 1)); [ $i -lt 50 ] || e2e_fail "window is ${e2e_w}x${e2e_h}, not ${w}x${h} ($name)"
+    sleep 0.1
+  done
+  e2e_move $((w / 2)) $((h / 2)); sleep 0.3; e2e_move $((w / 2 + 2)) $((h / 2 + 2))
+  sleep 1.5
+  e2e_screenshot "$name"
+}

@@ -35,26 +35,6 @@ still() {
     "$out"
 }
 
-# PSNR in dB of a screenshot against a reference ("inf" when identical).
-psnr() {
-  compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{ print $1 }' || true
-}
-
-# The window at the given size, the controls faded out (the pointer rests
-# in the middle, away from both bands).
-shot_at() {
-  local w=$1 h=$2 name=$3 i=0
-  while :; do
-    e2e_geometry
-    [ "$e2e_w" = "$w" ] && [ "$e2e_h" = "$h" ] && break
-    i=$((i + 1)); [ $i -lt 50 ] || e2e_fail "window is ${e2e_w}x${e2e_h}, not ${w}x${h} ($name)"
-    sleep 0.1
-  done
-  e2e_move $((w / 2)) $((h / 2)); sleep 0.3; e2e_move $((w / 2 + 2)) $((h / 2 + 2))
-  sleep 1.5
-  e2e_screenshot "$name"
-}
-
 # clip size:window size at 100 %:the least PSNR a right picture gives
 cases="854x480:854x480:44 641x361:640x360:38 644x480:644x480:44"
 for c in $cases; do
@@ -78,8 +58,8 @@ for c in $cases; do
   e2e_wait_trace "new state: playing" 20 "$n"
   e2e_key space
   e2e_wait_trace "new state: paused" 20 "$n"
-  shot=$(shot_at "${window%x*}" "${window#*x}" "picture_$size")
-  db=$(psnr "$shot" "$e2e_dir/decoded_$size.png")
+  shot=$(e2e_shot_at "${window%x*}" "${window#*x}" "picture_$size")
+  db=$(e2e_psnr "$shot" "$e2e_dir/decoded_$size.png")
   e2e_log "$size at 100 %: $db dB against the decoded frame"
   awk -v d="$db" -v least="$least" 'BEGIN { exit !(d == "inf" || d + 0 >= least) }' ||
     e2e_fail "$size at 100 %: the picture is $db dB from the decoded frame, under $least"

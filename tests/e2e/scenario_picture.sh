@@ -37,26 +37,6 @@ for size in 1280x960 320x240; do
     -vf "scale=${size/x/:}:flags=bilinear" -pix_fmt rgb24 "$e2e_dir/decoded_$size.png"
 done
 
-# PSNR in dB of a screenshot against a reference ("inf" when identical).
-psnr() {
-  compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{ print $1 }' || true
-}
-
-# The window at the given size, the controls faded out (the pointer rests
-# in the middle, away from both bands).
-shot_at() {
-  local w=$1 h=$2 name=$3 i=0
-  while :; do
-    e2e_geometry
-    [ "$e2e_w" = "$w" ] && [ "$e2e_h" = "$h" ] && break
-    i=$((i + 1)); [ $i -lt 50 ] || e2e_fail "window is ${e2e_w}x${e2e_h}, not ${w}x${h} ($name)"
-    sleep 0.1
-  done
-  e2e_move $((w / 2)) $((h / 2)); sleep 0.3; e2e_move $((w / 2 + 2)) $((h / 2 + 2))
-  sleep 1.5
-  e2e_screenshot "$name"
-}
-
 e2e_start_player
 e2e_open_url "$(e2e_winpath "$media/still.avi")"
 e2e_wait_trace "new state: playing"
@@ -67,18 +47,18 @@ sleep 1
 e2e_key space
 e2e_wait_trace "new state: paused"
 
-shot=$(shot_at 640 480 picture_100)
-db=$(psnr "$shot" "$e2e_dir/decoded.png")
+shot=$(e2e_shot_at 640 480 picture_100)
+db=$(e2e_psnr "$shot" "$e2e_dir/decoded.png")
 e2e_log "100 %: $db dB against the decoded frame"
 awk -v d="$db" 'BEGIN { exit !(d == "inf" || d + 0 >= 40) }' ||
   e2e_fail "at 100 % the picture is $db dB from the decoded frame, under 40"
 
 e2e_key alt+3
-shot=$(shot_at 1280 960 picture_200)
-e2e_log "200 %: $(psnr "$shot" "$e2e_dir/decoded_1280x960.png") dB against ffmpeg's bilinear scaling"
+shot=$(e2e_shot_at 1280 960 picture_200)
+e2e_log "200 %: $(e2e_psnr "$shot" "$e2e_dir/decoded_1280x960.png") dB against ffmpeg's bilinear scaling"
 e2e_key alt+1
-shot=$(shot_at 320 240 picture_50)
-e2e_log "50 %: $(psnr "$shot" "$e2e_dir/decoded_320x240.png") dB against ffmpeg's bilinear scaling"
+shot=$(e2e_shot_at 320 240 picture_50)
+e2e_log "50 %: $(e2e_psnr "$shot" "$e2e_dir/decoded_320x240.png") dB against ffmpeg's bilinear scaling"
 
 # At 16:9 the window is 853.33 pixels wide: the player keeps 853 x 480 and
 # asks the system for 852 x 480. The window shows the frame as drawn at 853
@@ -90,8 +70,8 @@ convert "$e2e_dir/decoded.png" -filter Triangle -resize '853x480!' -crop 852x480
   "$e2e_dir/decoded_16_9.png"
 e2e_key alt+2
 e2e_key shift+4
-shot=$(shot_at 852 480 picture_16_9)
-db=$(psnr "$shot" "$e2e_dir/decoded_16_9.png")
+shot=$(e2e_shot_at 852 480 picture_16_9)
+db=$(e2e_psnr "$shot" "$e2e_dir/decoded_16_9.png")
 e2e_log "16:9: $db dB against the frame widened to 853 pixels, less its first column"
 awk -v d="$db" 'BEGIN { exit !(d == "inf" || d + 0 >= 40) }' ||
   e2e_fail "at 16:9 the picture is $db dB from the frame widened to 853 pixels, under 40"
