@@ -458,11 +458,10 @@ TEST_F(player_window_test, the_file_dialogue_returns_several_files_in_the_order_
     };
     for (const choice_case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The dialogue starts in the working directory.
+        // The dialogue leaves the working directory where it chose from.
         const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
         std::wstring before(needed, L'\0');
         before.resize(::GetCurrentDirectoryW(needed, &before[0]));
-        ::SetCurrentDirectoryW(folder.c_str());
         std::vector<std::wstring> chosen;
         std::wstring complaint;
         {
@@ -470,6 +469,13 @@ TEST_F(player_window_test, the_file_dialogue_returns_several_files_in_the_order_
             // and then the dialogue are closed, so that the test ends.
             dialog_script script({{nullptr, file_dialog_caption,
                                    [&](HWND h) {
+                                       // It starts where this program's last dialogue chose a
+                                       // file (a value of the prefix, which the tests running
+                                       // beside this one share), else in the working directory:
+                                       // a folder typed and opened goes into it.
+                                       type_file_name(h, folder);
+                                       ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                                                      reinterpret_cast<LPARAM>(::GetDlgItem(h, IDOK)));
                                        type_file_name(h, c.typed);
                                        press_button(h, IDOK);
                                    }},
