@@ -8,6 +8,12 @@
 
 #include <iterator>
 
+namespace {
+
+const char* const do_play_signature = "unsigned __int64 __cdecl tolvik::do_play(void)";
+
+} // namespace
+
 void tolvik::add_file(const std::wstring& name)
 {
     playlist.push_back(name);
@@ -21,77 +27,93 @@ void tolvik::clear_playlist()
     failed_endings = 0;
 }
 
-namespace {
-
-const char* const do_play_signature = "unsigned __int64 __cdecl tolvik::do_play(void)";
-
-template <class List, class Iterator>
-void advance_wrapping(List& list, Iterator& position)
+void tolvik::unload_all()
 {
-    ++position;
-    if (position == list.end()) position = list.begin();
+    const player_state before = state;
+    // A medium opened just before may still wait in the queue: the state is
+    // then unloaded but the playlist holds it. Both events are sent then, so
+    // that they wait for the load and undo it before the playlist goes.
+    const bool load_pending = before == player_state::unloaded && !playlist.empty();
+    if (before != player_state::unloaded || load_pending) {
+        if (before != player_state::stopped || load_pending) send_event(player_event::stop);
+        send_event(player_event::unload);
+        // A play queued before the state was read can have run ahead of the
+        // unload, which was then refused. Everything queued before is done
+        // now, and nothing else starts playback: once more suffices.
+        if (state != player_state::unloaded) {
+            send_event(player_event::stop);
+            send_event(player_event::unload);
+        }
+    }
+    clear_playlist();
 }
 
-template <class List, class Iterator>
-void back_wrapping(List& list, Iterator& position)
+void tolvik::move_in_list(entry_move move)
 {
-    if (position == list.begin()) position = list.end();
-    --position;
-}
-
-template <class List, class Iterator>
-bool at_last_entry(List& list, Iterator position)
-{
-    return position != list.end() && std::next(position) == list.end();
-}
-
-} // namespace
-
-void tolvik::shuffle_move(bool forward)
-{
+    if (move == entry_move::stay) return;
+    const bool forward = move == entry_move::forward;
     const std::size_t count = playlist.size();
     const std::size_t current = static_cast<std::size_t>(std::distance(playlist.begin(), playlist_position));
-    const std::size_t chosen = forward ? shuffle.next(count, current) : shuffle.previous(count, current);
+    std::size_t chosen = (current + (forward ? 1 : count - 1)) % count;
+    if (play_mode == ID_MODE_SHUFFLE) chosen = forward ? shuffle.next(count, current) : shuffle.previous(count, current);
     playlist_position = std::next(playlist.begin(), static_cast<std::ptrdiff_t>(chosen));
 }
 
-std::uint64_t tolvik::open_entry(entry_move move, bool play)
+std::uint64_t tolvik::open_entry(entry_move move, bool play, std::optional<bool> ended_played)
 {
     utility::scoped_lock hold(player_lock);
-    do_stop();
-    do_unload();
-    if (move != entry_move::stay && play_mode == ID_MODE_SHUFFLE) shuffle_move(move == entry_move::forward);
-    else if (move == entry_move::forward) advance_wrapping(playlist, playlist_position);
-    else if (move == entry_move::back) back_wrapping(playlist, playlist_position);
-    do_load();
-    if (!play) return 0;
+    for (;;) {
+        if (ended_played) failed_endings = *ended_played ? 0 : failed_endings + 1;
+        if (playlist.empty()) {
+            if (ended_played) {
+                do_stop();
+                do_unload();
+            }
+            return 0;
+        }
+        // Normal ends after the last entry; an ending plays nothing more once
+        // every entry it can come to has ended without playing.
+        const bool end_of_list = move == entry_move::forward && play_mode == ID_MODE_NORMAL &&
+                                 std::next(playlist_position) == playlist.end();
+        const std::size_t reachable = move == entry_move::stay ? 1 : playlist.size();
+        const bool go_on = play && !end_of_list && !(ended_played && failed_endings >= reachable);
+        do_stop();
+        do_unload();
+        move_in_list(move);
+        do_load();
+        if (go_on && run_loaded_entry()) return 1;
+        // After an ending, one that was to play and has no graph to run would
+        // never end by itself: it ends here, as a medium that never played,
+        // and the list goes on. A move the user asked for stays there.
+        if (!ended_played || !go_on || media_control) return 0;
+        ended_played = false;
+    }
+}
+
+bool tolvik::run_loaded_entry()
+{
     // A load that raised (no device, say) leaves no graph to run.
     if (!media_control) {
         utility::dout << "Warning: nothing to play: the medium was not loaded" << std::endl;
-        return 0;
+        return false;
     }
     try {
         do_play();
     } catch (const _com_error& error) {
         utility::trace_com_error(do_play_signature, error);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 std::uint64_t tolvik::do_previous()
 {
-    utility::scoped_lock hold(player_lock);
-    if (playlist.empty()) return 0;
     return open_entry(entry_move::back, state == player_state::playing);
 }
 
 std::uint64_t tolvik::do_next()
 {
-    utility::scoped_lock hold(player_lock);
-    if (playlist.empty()) return 0;
-    const bool end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
-    return open_entry(entry_move::forward, state == player_state::playing && !end_of_list);
+    return open_entry(entry_move::forward, state == player_state::playing);
 }
 
 std::uint64_t tolvik::do_ending()
@@ -99,31 +121,6 @@ std::uint64_t tolvik::do_ending()
     // A medium that could not be rendered, or whose video never showed a
     // frame, ends as soon as it runs: repeating it would reload without end.
     // Audio alone shows no frame and still takes its time to play.
-    bool played = !load_failed && (!has_video || frame_presented);
-    for (;;) {
-        failed_endings = played ? 0 : failed_endings + 1;
-        if (playlist.empty()) {
-            do_stop();
-            do_unload();
-            return 0;
-        }
-        const bool every_entry_failed = failed_endings >= playlist.size();
-        entry_move move = entry_move::forward;
-        bool go_on = false;
-        if (play_mode == ID_MODE_REPEAT_TRACK) {
-            move = entry_move::stay;
-            go_on = played;
-        } else if (play_mode == ID_MODE_SHUFFLE) {
-            go_on = !every_entry_failed;
-        } else {
-            const bool end_of_list = play_mode == ID_MODE_NORMAL && at_last_entry(playlist, playlist_position);
-            go_on = !end_of_list && !every_entry_failed;
-        }
-        if (open_entry(move, go_on) == 1) return 1;
-        // One that was to play and has no graph to run would never end by
-        // itself: it ends here, as a medium that never played, and the list
-        // goes on.
-        if (!go_on || media_control) return 0;
-        played = false;
-    }
+    const bool played = !load_failed && (!has_video || frame_presented);
+    return open_entry(play_mode == ID_MODE_REPEAT_TRACK ? entry_move::stay : entry_move::forward, true, played);
 }

@@ -45,11 +45,7 @@ tolvik::~tolvik()
     // destruction ends it otherwise); it sends to the window.
     if (render_thread != nullptr) stop_render_thread();
 
-    const player_state s = state;
-    if (s != player_state::unloaded) {
-        if (s != player_state::stopped) send_event(player_event::stop);
-        send_event(player_event::unload);
-    }
+    unload_all();
 
     // The media-event thread first, so that no "ending" is posted into a
     // queue that nobody drains.

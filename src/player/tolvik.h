@@ -100,17 +100,23 @@ public:
     DWORD media_event_thread_proc(void*);
     void add_file(const std::wstring& name);
     void clear_playlist();
+    // Brings the player back to nothing loaded and empties the playlist,
+    // waiting for a load that is queued or running (not on the message thread).
+    void unload_all();
     std::uint64_t do_previous();
     std::uint64_t do_next();
     std::uint64_t do_ending();
     enum class entry_move { stay, forward, back };
-    // What the three moves share: stops and unloads, moves in the list (as
-    // the play mode says), loads the entry there and, when asked, plays it.
-    // 1 when it plays; 0 when it stays stopped, also when the load left no
-    // graph to run or the graph would not run.
-    std::uint64_t open_entry(entry_move move, bool play);
-    // Shuffle's choice of the next or previous entry.
-    void shuffle_move(bool forward);
+    // The three moves' one way: stops and unloads, moves in the list (as the
+    // play mode says), loads the entry there and plays it when asked and the
+    // list does not end. An ending says whether its medium played, so that
+    // media that never play are counted and one with no graph is passed over.
+    // 1 when it plays; 0 when it stays stopped.
+    std::uint64_t open_entry(entry_move move, bool play, std::optional<bool> ended_played = std::nullopt);
+    // Runs the entry just loaded; false, traced, when there is no graph or it would not run.
+    bool run_loaded_entry();
+    // To the next or previous entry (wrapping), or shuffle's choice of it.
+    void move_in_list(entry_move move);
 
     // Direct3D device (main thread; monitor_changed on the render thread).
     void create_direct3d();

@@ -39,15 +39,6 @@ void enable_range(HMENU menu, int first, int last)
     for (int id = first; id <= last; ++id) ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_ENABLED);
 }
 
-void set_submenu(HMENU popup, int position, HMENU submenu)
-{
-    MENUITEMINFOW item = {};
-    item.cbSize = sizeof(item);
-    item.fMask = MIIM_SUBMENU;
-    item.hSubMenu = submenu;
-    ::SetMenuItemInfoW(popup, position, TRUE, &item);
-}
-
 std::wstring filter_name(IBaseFilter* filter)
 {
     FILTER_INFO info = {};
@@ -120,7 +111,7 @@ void player_window::build_filters_menu(HMENU popup, int position)
     for (int count = ::GetMenuItemCount(filters_menu); count > 0; --count) ::RemoveMenu(filters_menu, 0, MF_BYPOSITION);
 
     if (!loaded(player->state)) {
-        set_submenu(popup, position, nullptr);
+        filters_menu.place_in(nullptr, 0);
         return;
     }
 
@@ -130,7 +121,7 @@ void player_window::build_filters_menu(HMENU popup, int position)
         const UINT state = has_property_pages(filters[n]) ? MF_ENABLED : (MF_DISABLED | MF_GRAYED);
         ::AppendMenuW(filters_menu, MF_STRING | state, first_filter_command + n, name.c_str());
     }
-    set_submenu(popup, position, filters_menu);
+    filters_menu.place_in(popup, static_cast<UINT>(position));
 }
 
 bool player_window::show_filter_properties(unsigned int index)

@@ -92,29 +92,8 @@ void player_window::open_media_list(const std::vector<std::wstring>& media)
 
     // Once the sends have returned, nothing queued reads the list any more:
     // it can change here without racing a load on the message thread.
-    unload_all();
+    player->unload_all();
     for (const std::wstring& medium : media) player->add_file(medium);
     player->post_event(player_event::load);
     player->post_event(player_event::play);
-}
-
-void player_window::unload_all()
-{
-    const player_state state = player->state;
-    // A medium opened just before may still wait in the queue: the state is
-    // then unloaded but the playlist holds it. Both events are sent then, so
-    // that they wait for the load and undo it before the playlist goes.
-    const bool load_pending = state == player_state::unloaded && !player->playlist.empty();
-    if (state != player_state::unloaded || load_pending) {
-        if (state != player_state::stopped || load_pending) player->send_event(player_event::stop);
-        player->send_event(player_event::unload);
-        // A play queued before the state was read can have run ahead of the
-        // unload, which was then refused. Everything queued before is done
-        // now, and nothing else starts playback: once more suffices.
-        if (player->state != player_state::unloaded) {
-            player->send_event(player_event::stop);
-            player->send_event(player_event::unload);
-        }
-    }
-    player->clear_playlist();
 }

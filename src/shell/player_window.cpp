@@ -64,20 +64,6 @@ player_window::player_window(tolvik* owner)
 
 player_window::~player_window()
 {
-    // Detach the filters submenu so that destroying the context menu does
-    // not destroy it a second time.
-    if (context_menu != nullptr) {
-        HMENU popup = ::GetSubMenu(context_menu, 0);
-        if (popup != nullptr) {
-            MENUITEMINFOW item = {};
-            item.cbSize = sizeof(item);
-            item.fMask = MIIM_SUBMENU;
-            item.hSubMenu = nullptr;
-            ::SetMenuItemInfoW(popup, filters_position, TRUE, &item);
-        }
-    }
-    if (filters_menu != nullptr) ::DestroyMenu(filters_menu);
-    if (context_menu != nullptr) ::DestroyMenu(context_menu);
     // A window that was never destroyed still has the target registered.
     if (handle != nullptr && ::IsWindow(handle)) ::RevokeDragDrop(handle);
     drop = nullptr;
@@ -191,7 +177,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 void player_window::onDestroy(HWND hwnd)
 {
     if (player->close_time_limit != nullptr) player->close_time_limit->start();
-    unload_all();
+    player->unload_all();
     player->stop_render_thread();
     ::RevokeDragDrop(hwnd);
     ::PostQuitMessage(0);

@@ -7,6 +7,7 @@
 #include "shell/window.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
+#include "utility/owned_menu.h"
 
 #include <functional>
 #include <string>
@@ -50,9 +51,6 @@ public:
     void note_loading(const std::wstring& path);
     // Any thread: the medium is unloaded.
     void forget_loading_name();
-    // Brings the player back to nothing loaded and empties the playlist,
-    // waiting for a load that is queued or running; window thread only.
-    void unload_all();
 
     // Message handlers.
     void onDestroy(HWND window);
@@ -95,8 +93,9 @@ public:
     void note_mouse_activity();
 
     std::wstring title;
-    HMENU context_menu;
-    HMENU filters_menu;
+    utility::owned_menu context_menu;
+    // Placed in the context menu's popup while a medium is loaded; goes first.
+    utility::owned_menu filters_menu;
     bool tracking_mouse_leave;
     bool dragging;
     POINT grab_offset;

@@ -211,7 +211,7 @@ TEST_F(drop_target_test, dropping_files_and_folders_makes_them_the_playlist_in_o
         ::GetWindowTextW(handle, text, MAX_PATH);
         EXPECT_EQ(c.playlist.front().substr(c.playlist.front().rfind(L'\\') + 1), text);
     }
-    main.unload_all();
+    player.unload_all();
 }
 
 TEST_F(drop_target_test, dropping_anything_else_opens_nothing)

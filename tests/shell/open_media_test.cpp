@@ -103,19 +103,6 @@ TEST(open_media, with_nothing_loaded_sends_nothing_and_makes_the_path_the_only_e
     }
 }
 
-// Brings the player back to nothing loaded, as closing a file does, once
-// everything queued before has been dealt with.
-void unload(tolvik& player)
-{
-    settle(player);
-    const player_state state = player.state;
-    if (state != player_state::unloaded) {
-        if (state != player_state::stopped) player.send_event(player_event::stop);
-        player.send_event(player_event::unload);
-    }
-    player.clear_playlist();
-}
-
 TEST_F(loading_window_test, opening_over_a_loaded_medium_stops_it_unless_stopped_and_unloads_it_first)
 {
     struct loaded_case {
@@ -150,7 +137,7 @@ TEST_F(loading_window_test, opening_over_a_loaded_medium_stops_it_unless_stopped
         EXPECT_LT(sent_unload, load) << "the old medium is gone before the new one is queued";
         EXPECT_EQ(std::vector<std::wstring>{next}, playlist_of(player));
         EXPECT_EQ(L"clip_320x240_50.avi", text_of(handle));
-        unload(player);
+        player.unload_all();
     }
 }
 
@@ -183,7 +170,7 @@ TEST_F(loading_window_test, a_second_open_while_the_first_still_loads_plays_the_
     // The graph holds the second medium.
     EXPECT_EQ(320, player.video_size.width);
     EXPECT_EQ(240, player.video_size.height);
-    unload(player);
+    player.unload_all();
 }
 
 TEST_F(loading_window_test, an_open_while_a_play_still_waits_in_the_queue_plays_the_new_medium)
@@ -224,7 +211,7 @@ TEST_F(loading_window_test, an_open_while_a_play_still_waits_in_the_queue_plays_
     EXPECT_EQ(player_state::playing, static_cast<player_state>(player.state)) << state_name(player.state);
     EXPECT_EQ(std::vector<std::wstring>{second}, playlist_of(player));
     EXPECT_EQ(320, player.video_size.width);
-    unload(player);
+    player.unload_all();
 }
 
 TEST_F(player_window_test, closing_with_nothing_opened_sends_nothing)
@@ -415,7 +402,7 @@ TEST_F(loading_window_test, the_open_url_dialogue_result_decides_what_opens)
         }
         EXPECT_EQ(c.playlist, playlist_of(player));
         EXPECT_EQ(c.window_text, text_of(handle));
-        unload(player);
+        player.unload_all();
     }
 }
 
@@ -471,11 +458,10 @@ TEST_F(player_window_test, the_file_dialogue_returns_several_files_in_the_order_
     };
     for (const choice_case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The dialogue starts in the working directory.
+        // The dialogue leaves the working directory where it chose from.
         const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
         std::wstring before(needed, L'\0');
         before.resize(::GetCurrentDirectoryW(needed, &before[0]));
-        ::SetCurrentDirectoryW(folder.c_str());
         std::vector<std::wstring> chosen;
         std::wstring complaint;
         {
@@ -483,6 +469,13 @@ TEST_F(player_window_test, the_file_dialogue_returns_several_files_in_the_order_
             // and then the dialogue are closed, so that the test ends.
             dialog_script script({{nullptr, file_dialog_caption,
                                    [&](HWND h) {
+                                       // It starts where this program's last dialogue chose a
+                                       // file (a value of the prefix, which the tests running
+                                       // beside this one share), else in the working directory:
+                                       // a folder typed and opened goes into it.
+                                       type_file_name(h, folder);
+                                       ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                                                      reinterpret_cast<LPARAM>(::GetDlgItem(h, IDOK)));
                                        type_file_name(h, c.typed);
                                        press_button(h, IDOK);
                                    }},

@@ -125,7 +125,7 @@ TEST_F(loading_window_test, bad_playlist_files_take_bounded_time_and_leave_the_p
     ASSERT_TRUE(harness.wait_for_state(player_state::playing));
     EXPECT_EQ(std::vector<std::wstring>{clip}, playlist_of(player));
     EXPECT_EQ(640, player.video_size.width);
-    main.unload_all();
+    player.unload_all();
 }
 
 } // namespace
