@@ -10,6 +10,7 @@
 #include "render/texture_caps.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
+#include "support/reference_count.h"
 #include "support/test_media.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ using render_test::caps_override;
 using render_test::install_recording_scene;
 using render_test::movable_monitor;
 using render_test::recording_scene;
-using render_test::reference_count;
+using test_support::reference_count;
 using test_support::debug_capture;
 using test_support::media_path;
 using test_support::player_harness;

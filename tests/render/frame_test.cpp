@@ -8,6 +8,7 @@
 #include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
+#include "support/reference_count.h"
 #include "utility/scoped_lock.h"
 
 #include <gtest/gtest.h>
@@ -333,7 +334,7 @@ TEST_F(frame_test, a_video_texture_takes_the_splash_images_place_until_it_goes)
     p = read_back_buffer(player.device);
     EXPECT_EQ(white, p.rgb(5, 5));
     EXPECT_FALSE(player.scene->video_texture);
-    EXPECT_EQ(1u, render_test::reference_count(video));
+    EXPECT_EQ(1u, test_support::reference_count(video));
 }
 
 // The presenter's texture for a stream holds undefined video memory until a

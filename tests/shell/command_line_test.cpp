@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include "shell/player_window_fixture.h"
+#include "support/message_pump.h"
 #include "support/test_media.h"
 
 #include <gtest/gtest.h>
@@ -151,13 +152,13 @@ using shell_test::player_window_test;
 TEST_F(player_window_test, the_window_text_follows_the_entry_being_loaded)
 {
     main.note_loading(L"Z:\\clips\\second entry.avi");
-    drain();
+    test_support::handle_waiting_messages();
     EXPECT_TRUE(window_text(handle) == L"second entry.avi");
 
     main.note_loading(L"Z:\\clips\\third.avi");
     main.forget_loading_name();
     ::SetWindowTextW(handle, main.title.c_str());
-    drain();
+    test_support::handle_waiting_messages();
     EXPECT_TRUE(window_text(handle) == main.title);
 }
 
