@@ -1,6 +1,7 @@
 #include "player/tolvik.h"
 
 #include "caps_override.h"
+#include "frame_trace.h"
 #include "monitor_override.h"
 #include "recording_scene.h"
 #include "render/private_messages.h"
@@ -310,15 +311,9 @@ TEST_F(render_thread_test, the_frames_asked_for_are_drawn_on_the_main_thread)
     pump_for(std::chrono::milliseconds(300));
     player.stop_render_thread();
     pump_for(std::chrono::milliseconds(50));
-    // No frame failed. The first frame builds the caption: on the player's
-    // device D3DX's text builder fails and the fallback is traced.
-    std::vector<std::string> lines = capture.lines();
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const std::string& line) {
-                                   return line.rfind("void __cdecl player_controls::calculate_caption(void) ", 0) == 0;
-                               }),
-                lines.end());
-    EXPECT_TRUE(lines.empty()) << lines[0];
+    // No frame failed.
+    const std::vector<std::string> failures = render_test::frame_failures(capture.lines());
+    EXPECT_TRUE(failures.empty()) << failures[0];
 
     const DWORD main_thread = ::GetCurrentThreadId();
     ASSERT_GT(count(msg_render), 0);
