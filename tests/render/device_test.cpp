@@ -3,6 +3,7 @@
 #include "caps_override.h"
 #include "device_fixture.h"
 #include "fake_allocator_notify.h"
+#include "message_box_recorder.h"
 #include "monitor_override.h"
 #include "recording_scene.h"
 #include "render/allocator_presenter.h"
@@ -34,32 +35,9 @@ namespace {
 
 typedef std::vector<std::string> journal;
 
-std::vector<std::wstring>* shown_boxes = nullptr;
-HWND box_owner = nullptr;
-
-int WINAPI record_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
-{
-    box_owner = owner;
-    shown_boxes->push_back(std::wstring(caption) + L": " + text + L" " + std::to_wstring(style));
-    return IDOK;
-}
-
 class device_test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        shown_boxes = &boxes;
-        saved_box = fatal_message_box;
-        fatal_message_box = &record_box;
-    }
-    void TearDown() override
-    {
-        fatal_message_box = saved_box;
-        shown_boxes = nullptr;
-    }
-
-    std::vector<std::wstring> boxes;
-    message_box_function saved_box = nullptr;
+    render_test::message_box_recorder boxes;
 };
 
 TEST_F(device_test, the_direct3d_object_is_the_extended_one_where_the_system_has_it)
@@ -177,20 +155,20 @@ TEST_F(device_test, unsuitable_texture_capabilities_stop_the_player_before_any_d
     tolvik& player = harness.player();
     for (const refusal_case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
-        box_owner = nullptr;
+        boxes.calls.clear();
         player.create_direct3d();
         caps_override* reporting = new caps_override(player.direct3d, c.set, c.clear);
         player.direct3d.Attach(reporting);  // the real object stays alive inside
         if (c.message == nullptr) {
             EXPECT_NO_THROW(player.create_device());
-            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(boxes.calls.empty());
             EXPECT_TRUE(player.device);
         } else {
             EXPECT_THROW(player.create_device(), std::runtime_error);
-            ASSERT_EQ(1u, boxes.size());
-            EXPECT_EQ(c.message, boxes[0]);
-            EXPECT_EQ(player.main_window.get_handle(), box_owner);
+            ASSERT_EQ(1u, boxes.calls.size());
+            const render_test::box_call& box = boxes.calls[0];
+            EXPECT_EQ(c.message, box.caption + L": " + box.text + L" " + std::to_wstring(box.style));
+            EXPECT_EQ(player.main_window.get_handle(), box.owner);
             EXPECT_FALSE(player.device);
             EXPECT_EQ(0, reporting->devices_created);
         }
