@@ -480,18 +480,9 @@ TEST_F(device_test, a_device_replaced_during_playback_goes_and_the_clip_goes_on_
         tolvik& player = harness.player();
         // The message loop makes it; the presenter sets it for each frame.
         player.render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        const HANDLE frame_event = player.render_event;
-        auto wait_for_frame = [&] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (::WaitForSingleObject(frame_event, 0) == WAIT_OBJECT_0) return true;
-                harness.pump(std::chrono::milliseconds(5));
-            }
-            return false;
-        };
         ASSERT_TRUE(harness.load(media_path(c.clip)));
         player.send_event(player_event::play);
-        ASSERT_TRUE(wait_for_frame());
+        ASSERT_TRUE(harness.next_frame());
         harness.pump(std::chrono::milliseconds(500));
         if (c.paused) player.send_event(player_event::pause);
         const player_state state = player.state;
@@ -521,9 +512,8 @@ TEST_F(device_test, a_device_replaced_during_playback_goes_and_the_clip_goes_on_
         EXPECT_GE(after, before);
         EXPECT_LT(after, before + 10000000);  // not from the start, not past a second on
 
-        ::ResetEvent(frame_event);
         if (c.paused) player.send_event(player_event::play);
-        ASSERT_TRUE(wait_for_frame());
+        ASSERT_TRUE(harness.next_frame());
         const IDirect3DTexture9Ptr texture = player.presenter->get_presented_texture(player.allocator_id);
         ASSERT_TRUE(texture);
         IDirect3DDevice9Ptr owner;
