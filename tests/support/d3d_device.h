@@ -14,8 +14,8 @@ namespace test_support {
 
 class d3d_device {
 public:
-    static const UINT width = 320;
-    static const UINT height = 240;
+    static constexpr UINT width = 320;
+    static constexpr UINT height = 240;
 
     // Throws std::runtime_error (with the failing HRESULT) when no window
     // or device can be made.
