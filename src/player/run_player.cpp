@@ -1,12 +1,8 @@
 #include "player/run_player.h"
 
-#include "player/tolvik.h"
-#include "render/player_scene.h"
+#include "player/player_bring_up.h"
 #include "utility/crash_dump.h"
 #include "utility/exit_time_limit.h"
-#include "utility/scope_guard.h"
-
-#include <ole2.h>
 
 #include <sstream>
 
@@ -32,17 +28,11 @@ int run_player(const std::vector<std::wstring>& media)
     // filters, and a filter that never answers (a parser stuck on a damaged
     // file) would keep the process for good: closing ends it in time anyway.
     utility::exit_time_limit closing(close_time_limit, 0, close_time_limit_line());
-    ::OleInitialize(nullptr);
-    utility::scope_guard uninitialise(::OleUninitialize);
-
-    tolvik player;
+    player_bring_up<> brought_up;
+    tolvik& player = brought_up.player();
     player.close_time_limit = &closing;
-    player.main_window.create_window();
-    player.scene.reset(new player_scene(&player, &player.main_window));
-    player.main_window.attach(player.scene.get());
     player.main_window.startup_media = media;
-    const int result = player.message_loop();
-    // A failed GetMessageW leaves the render thread running; end it first.
-    if (player.render_thread != nullptr) player.stop_render_thread();
-    return result;
+    // A failed GetMessageW leaves the render thread running: the core ends
+    // it first when it goes.
+    return player.message_loop();
 }

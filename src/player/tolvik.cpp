@@ -3,7 +3,6 @@
 #include "player/multimedia_drivers.h"
 #include "render/allocator_presenter.h"
 #include "render/player_scene.h"
-#include "render/render_pacing.h"
 #include "utility/com_error.h"
 #include "utility/scoped_lock.h"
 #include "utility/thread_start.h"
@@ -67,15 +66,7 @@ tolvik::~tolvik()
 
 int tolvik::message_loop()
 {
-    render_timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
-    {
-        utility::scoped_lock hold(size_lock);
-        render_rate = 25;
-    }
-    render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    render_stop = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    render_thread = utility::start_thread(this, &tolvik::render_thread_proc, nullptr, "Render Thread");
-    arm_render_timer(render_timer, render_rate, false);
+    start_render_thread(25);
 
     MSG message;
     for (;;) {

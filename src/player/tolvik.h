@@ -142,6 +142,10 @@ public:
     DWORD render_thread_proc(void*);
     void render();
     float playback_percent();
+    // Makes the render thread's timer and events, starts it at `rate` frames
+    // a second and arms its first tick (main thread, before its messages
+    // are pumped: the thread starts by sending for its device).
+    void start_render_thread(std::int32_t rate);
     void stop_render_thread();
 
     // Operations of the on-screen controls.

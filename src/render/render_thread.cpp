@@ -8,6 +8,8 @@
 #include "render/render_pacing.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
+#include "utility/scoped_lock.h"
+#include "utility/thread_start.h"
 
 #include <exception>
 
@@ -67,6 +69,19 @@ DWORD tolvik::render_thread_proc(void*)
         utility::dout << e.what() << std::endl;
     }
     return 0;
+}
+
+void tolvik::start_render_thread(std::int32_t rate)
+{
+    render_timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    {
+        utility::scoped_lock hold(size_lock);
+        render_rate = rate;
+    }
+    render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    render_stop = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    render_thread = utility::start_thread(this, &tolvik::render_thread_proc, nullptr, "Render Thread");
+    arm_render_timer(render_timer, render_rate, false);
 }
 
 void tolvik::stop_render_thread()

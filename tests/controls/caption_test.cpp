@@ -4,6 +4,7 @@
 #include "controls_device_fixture.h"
 
 #include "support/debug_capture.h"
+#include "support/reference_count.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 using controls_test::controls_device_fixture;
 using controls_test::recording_owner;
 using controls_test::recording_player;
-using render_test::reference_count;
+using test_support::reference_count;
 
 const std::wstring long_path =
     L"C:\\Users\\somebody\\Videos\\A rather long folder name\\Another long folder name\\holiday film.avi";

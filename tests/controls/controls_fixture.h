@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/player_controls.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ protected:
                                    0, 0, width, height, nullptr, nullptr, window_class.hInstance, nullptr);
         ASSERT_NE(nullptr, window);
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        pump();
+        test_support::handle_waiting_messages();
         owner.received.clear();
     }
 
@@ -98,7 +99,7 @@ protected:
     {
         if (::GetCapture() == window) ::ReleaseCapture();
         if (window != nullptr) ::DestroyWindow(window);
-        pump();
+        test_support::handle_waiting_messages();
         controls.reset();
     }
 
@@ -115,15 +116,6 @@ protected:
             return self->controls->message_proc(handle, message, wparam, lparam);
         }
         return self->owner.message_proc(handle, message, wparam, lparam);
-    }
-
-    void pump()
-    {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
     }
 
     // Marks the moves the test queues.
@@ -143,12 +135,12 @@ protected:
                 ASSERT_TRUE(::GetCursorPos(&cursor));
                 ASSERT_TRUE(::SetWindowPos(window, nullptr, cursor.x - x, cursor.y - y, 0, 0,
                                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
-                pump();
+                test_support::handle_waiting_messages();
             }
             ASSERT_TRUE(under_pointer(x, y));
         }
         ASSERT_TRUE(::PostMessageW(window, message, keys, MAKELPARAM(x, y)));
-        pump();
+        test_support::handle_waiting_messages();
     }
 
     bool under_pointer(int x, int y) const

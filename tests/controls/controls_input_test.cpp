@@ -4,6 +4,7 @@
 #include "controls_fixture.h"
 
 #include "resource.h"
+#include "support/message_pump.h"
 #include "utility/scope_guard.h"
 
 #include <algorithm>
@@ -409,7 +410,7 @@ TEST_F(controls_input, a_drag_claims_every_message_and_passes_on_the_rest)
     ASSERT_TRUE(::PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0));
     ASSERT_TRUE(::PostMessageW(window, WM_COMMAND, ID_STOP, 0));
     mouse(WM_RBUTTONDOWN, 10, 10);
-    pump();
+    test_support::handle_waiting_messages();
 
     EXPECT_TRUE(was_claimed(WM_KEYDOWN));
     EXPECT_TRUE(was_claimed(WM_COMMAND));

@@ -4,6 +4,7 @@
 #include "controls_device_fixture.h"
 
 #include "support/debug_capture.h"
+#include "support/reference_count.h"
 
 #include "resource.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 using controls_test::controls_device_fixture;
 using render_test::picture;
-using render_test::reference_count;
+using test_support::reference_count;
 
 // An image resource's pixels, as 0xAARRGGBB.
 struct image {

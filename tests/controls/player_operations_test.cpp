@@ -4,6 +4,7 @@
 // own message routing, with a real medium.
 #include "controls/player_controls.h"
 #include "player/tolvik.h"
+#include "render/frame_trace.h"
 #include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
@@ -114,7 +115,7 @@ TEST(caption_on_the_players_device, is_built_at_the_first_frame_by_either_builde
         EXPECT_NEAR(0.01f, high.z - low.z, 1e-4f) << "D3DX's";
     } else {
         ASSERT_EQ(1u, lines.size());
-        EXPECT_EQ(0u, lines[0].rfind("void __cdecl player_controls::calculate_caption(void) ", 0)) << lines[0];
+        EXPECT_TRUE(render_test::is_caption_fallback(lines[0])) << lines[0];
         EXPECT_EQ(0.0f, high.z - low.z) << "the extruder's";
         EXPECT_NEAR(0.0f, low.y, 1e-5f);
     }

@@ -3,6 +3,7 @@
 #include "controls/path_extruder.h"
 #include "controls/path_outline.h"
 #include "support/d3d_device.h"
+#include "support/reference_count.h"
 #include "utility/com_ptr.h"
 #include "utility/scope_guard.h"
 

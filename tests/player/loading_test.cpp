@@ -1,10 +1,11 @@
 #include "player/tolvik.h"
 
 #include "support/debug_capture.h"
+#include "support/message_pump.h"
 #include "support/player_harness.h"
+#include "support/reference_count.h"
 #include "support/test_media.h"
 
-#include "render/player_scene.h"
 #include "render/private_messages.h"
 #include "shell/shell_messages.h"
 
@@ -15,10 +16,13 @@
 #include <new>
 #include <sstream>
 
+using test_support::basic_player_harness;
 using test_support::debug_capture;
 using test_support::find_line;
 using test_support::media_path;
 using test_support::player_harness;
+using test_support::pump_until;
+using test_support::reference_count;
 
 namespace {
 
@@ -193,13 +197,6 @@ size_t renderer_count(IFilterGraph2* graph)
     return count;
 }
 
-// A graph's references: one is taken and given back to read the count.
-ULONG reference_count(IUnknown* object)
-{
-    object->AddRef();
-    return object->Release();
-}
-
 TEST(loading, a_graph_still_building_after_its_time_is_given_up_for_a_new_one)
 {
     player_harness harness;
@@ -227,7 +224,7 @@ TEST(loading, a_graph_still_building_after_its_time_is_given_up_for_a_new_one)
     EXPECT_EQ(1u, renderer_count(p.graph));
 
     // The first graph's call returns in its own time and lets go of it.
-    for (int i = 0; i < 100 && reference_count(first) > 1; ++i) harness.pump(std::chrono::milliseconds(50));
+    pump_until([&] { return reference_count(first) <= 1; }, std::chrono::seconds(5));
     EXPECT_EQ(1u, reference_count(first));
 
     // The new graph loads, plays, and its notifications reach the player.
@@ -257,35 +254,23 @@ public:
 
 TEST(loading, a_load_that_fails_with_any_exception_takes_apart_what_it_built)
 {
-    const bool ole = SUCCEEDED(::OleInitialize(nullptr));
-    {
-        debug_capture capture;
-        core_failing_once p;
-        p.main_window.create_window();
-        p.scene.reset(new player_scene(&p, &p.main_window));
-        p.main_window.attach(p.scene.get());
-        p.create_direct3d();
-        p.create_device();
-        p.add_file(media_path(L"clip_640x480_25.avi"));
+    debug_capture capture;
+    basic_player_harness<core_failing_once> harness;
+    core_failing_once& p = harness.player();
+    p.add_file(media_path(L"clip_640x480_25.avi"));
 
-        p.send_event(player_event::load);
-        EXPECT_TRUE(capture.contains_line("std::bad_alloc"));
-        EXPECT_EQ(player_state::unloaded, static_cast<player_state>(p.state)) << "the handler failed";
-        EXPECT_EQ(0u, filter_count(p.graph));
-        EXPECT_FALSE(graph_registered());
+    p.send_event(player_event::load);
+    EXPECT_TRUE(capture.contains_line("std::bad_alloc"));
+    EXPECT_EQ(player_state::unloaded, static_cast<player_state>(p.state)) << "the handler failed";
+    EXPECT_EQ(0u, filter_count(p.graph));
+    EXPECT_FALSE(graph_registered());
 
-        // The next load starts from an empty graph: one renderer, and it plays.
-        p.send_event(player_event::load);
-        ASSERT_EQ(player_state::stopped, static_cast<player_state>(p.state));
-        EXPECT_EQ(1u, renderer_count(p.graph));
-        p.send_event(player_event::play);
-        EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
-
-        ::DestroyWindow(p.main_window.get_handle());
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-    }
-    if (ole) ::OleUninitialize();
+    // The next load starts from an empty graph: one renderer, and it plays.
+    p.send_event(player_event::load);
+    ASSERT_EQ(player_state::stopped, static_cast<player_state>(p.state));
+    EXPECT_EQ(1u, renderer_count(p.graph));
+    p.send_event(player_event::play);
+    EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
 }
 
 // The graph manager's object with every interface but the event ones.
@@ -345,16 +330,11 @@ TEST(loading, a_graph_replacement_that_fails_is_told_and_the_next_load_makes_a_g
         {"no event interface", core_with_failing_graphs::no_events,
          "Warning: no new graph could be made (80004002); the next load makes one"},
     };
-    const bool ole = SUCCEEDED(::OleInitialize(nullptr));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         debug_capture capture;
-        core_with_failing_graphs p;
-        p.main_window.create_window();
-        p.scene.reset(new player_scene(&p, &p.main_window));
-        p.main_window.attach(p.scene.get());
-        p.create_direct3d();
-        p.create_device();
+        basic_player_harness<core_with_failing_graphs> harness;
+        core_with_failing_graphs& p = harness.player();
         p.add_file(media_path(L"clip_320x240_50.avi"));
 
         // The first RenderFile is given up, and the graph to replace its graph fails.
@@ -379,12 +359,7 @@ TEST(loading, a_graph_replacement_that_fails_is_told_and_the_next_load_makes_a_g
         p.send_event(player_event::play);
         EXPECT_EQ(player_state::playing, static_cast<player_state>(p.state));
         EXPECT_TRUE(capture.wait_for_line("posted ending (405)", std::chrono::seconds(15)));
-
-        ::DestroyWindow(p.main_window.get_handle());
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     }
-    if (ole) ::OleUninitialize();
 }
 
 TEST(loading, media_of_the_command_line_wait_for_the_first_device)

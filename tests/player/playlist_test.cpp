@@ -1,7 +1,7 @@
 #include "player/tolvik.h"
 
-#include "render/player_scene.h"
 #include "support/debug_capture.h"
+#include "support/message_pump.h"
 #include "support/player_harness.h"
 #include "support/test_media.h"
 
@@ -17,6 +17,7 @@
 
 using test_support::media_path;
 using test_support::player_harness;
+using test_support::pump_until;
 
 namespace {
 
@@ -56,25 +57,19 @@ struct move_case {
 
 bool wait_for_first_frame(player_harness& harness, std::chrono::seconds timeout = std::chrono::seconds(15))
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!harness.player().frame_presented) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        harness.pump(std::chrono::milliseconds(5));
-    }
-    return true;
+    return pump_until([&] { return static_cast<bool>(harness.player().frame_presented); }, timeout);
 }
 
 // Waits (pumping) until the trace holds the line `count` times.
-bool wait_for_lines(player_harness& harness, const test_support::debug_capture& capture, const std::string& line,
-                    size_t count, std::chrono::seconds timeout = std::chrono::seconds(15))
+bool wait_for_lines(const test_support::debug_capture& capture, const std::string& line, size_t count,
+                    std::chrono::seconds timeout = std::chrono::seconds(15))
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const std::vector<std::string> lines = capture.lines();
-        if (static_cast<size_t>(std::count(lines.begin(), lines.end(), line)) >= count) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        harness.pump(std::chrono::milliseconds(5));
-    }
+    return pump_until(
+        [&] {
+            const std::vector<std::string> lines = capture.lines();
+            return static_cast<size_t>(std::count(lines.begin(), lines.end(), line)) >= count;
+        },
+        timeout);
 }
 
 // Brings a fresh player to `from` with `start` loaded.
@@ -223,7 +218,7 @@ TEST(playlist, media_that_never_play_are_not_repeated_and_a_list_of_them_stops)
         p.play_mode = c.mode;
         p.send_event(player_event::load);
         p.send_event(player_event::play);
-        ASSERT_TRUE(wait_for_lines(harness, capture, "posted ending (405)", c.endings)) << "no ending";
+        ASSERT_TRUE(wait_for_lines(capture, "posted ending (405)", c.endings)) << "no ending";
         // Queued behind the last ending: its result is in once this returns.
         p.send_event(player_event::rwnd);
         EXPECT_EQ(c.result, static_cast<player_state>(p.state)) << state_name(p.state);
@@ -273,49 +268,35 @@ TEST(playlist, an_ending_into_entries_that_cannot_load_goes_through_the_list_and
 // shown, until released.
 class core_holding_frames : public tolvik {
 public:
-    core_holding_frames() : release(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~core_holding_frames() { ::CloseHandle(release); }
     dimensions current_video_size() override
     {
         ::WaitForSingleObject(release, 15000);
         return tolvik::current_video_size();
     }
-    HANDLE release;
+    utility::owned_handle release{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
 TEST(playlist, a_video_that_ends_before_its_first_frame_is_not_repeated)
 {
-    const bool ole = SUCCEEDED(::OleInitialize(nullptr));
-    {
-        test_support::debug_capture capture;
-        core_holding_frames p;
-        p.main_window.create_window();
-        p.scene.reset(new player_scene(&p, &p.main_window));
-        p.main_window.attach(p.scene.get());
-        p.create_direct3d();
-        p.create_device();
-        p.add_file(media_path(L"track_a.avi"));
-        p.play_mode = ID_MODE_REPEAT_TRACK;
-        p.send_event(player_event::load);
-        ASSERT_TRUE(p.has_video);
-        p.send_event(player_event::play);
-        ASSERT_EQ(player_state::playing, static_cast<player_state>(p.state));
+    test_support::debug_capture capture;
+    test_support::basic_player_harness<core_holding_frames> harness;
+    core_holding_frames& p = harness.player();
+    p.add_file(media_path(L"track_a.avi"));
+    p.play_mode = ID_MODE_REPEAT_TRACK;
+    p.send_event(player_event::load);
+    ASSERT_TRUE(p.has_video);
+    p.send_event(player_event::play);
+    ASSERT_EQ(player_state::playing, static_cast<player_state>(p.state));
 
-        // The ending is taken while the first frame is still held; stopping
-        // the graph then waits for the held frame, so it goes once the
-        // handler has begun.
-        p.post_event(player_event::ending);
-        EXPECT_TRUE(capture.wait_for_line("current state: playing", std::chrono::seconds(15)));
-        ::SetEvent(p.release);
-        p.send_event(player_event::rwnd);
-        EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state)) << state_name(p.state);
-        EXPECT_TRUE(p.media_control != nullptr) << "reloaded, not played";
-
-        ::DestroyWindow(p.main_window.get_handle());
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-    }
-    if (ole) ::OleUninitialize();
+    // The ending is taken while the first frame is still held; stopping
+    // the graph then waits for the held frame, so it goes once the
+    // handler has begun.
+    p.post_event(player_event::ending);
+    EXPECT_TRUE(capture.wait_for_line("current state: playing", std::chrono::seconds(15)));
+    ::SetEvent(p.release);
+    p.send_event(player_event::rwnd);
+    EXPECT_EQ(player_state::stopped, static_cast<player_state>(p.state)) << state_name(p.state);
+    EXPECT_TRUE(p.media_control != nullptr) << "reloaded, not played";
 }
 
 TEST(playlist, ending_after_a_stop_is_refused)

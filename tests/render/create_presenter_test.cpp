@@ -7,6 +7,7 @@
 #include "support/d3d_device.h"
 #include "fake_allocator_notify.h"
 #include "support/player_harness.h"
+#include "support/reference_count.h"
 #include "support/test_media.h"
 
 #include <gtest/gtest.h>

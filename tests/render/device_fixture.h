@@ -1,8 +1,9 @@
-// A real Direct3D 9 device on a window of its own, made like the player's
-// (windowed, discard, 16-bit depth buffer, the player's behaviour flags), and
-// read-back of what was drawn.
+// The tests' Direct3D device as a fixture, with the render states drawing
+// needs, and read-back of what was drawn.
 #pragma once
 
+#include "support/d3d_device.h"
+#include "support/reference_count.h"
 #include "utility/com_ptr.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace render_test {
-
-inline ULONG reference_count(IUnknown* object)
-{
-    object->AddRef();
-    return object->Release();
-}
 
 // The back buffer's pixels as 0xAARRGGBB, row by row.
 struct picture {
@@ -61,47 +56,23 @@ inline picture read_back_buffer(IDirect3DDevice9* device)
     return read_surface(device, back_buffer);
 }
 
-class device_fixture : public ::testing::Test {
+class device_fixture : public ::testing::Test, protected test_support::d3d_device {
 protected:
-    static const int width = 320;
-    static const int height = 240;
+    static const int width = d3d_device::width;
+    static const int height = d3d_device::height;
 
     void SetUp() override
     {
-        WNDCLASSEXW window_class = {};
-        window_class.cbSize = sizeof(window_class);
-        window_class.lpfnWndProc = ::DefWindowProcW;
-        window_class.hInstance = ::GetModuleHandleW(nullptr);
-        window_class.lpszClassName = L"render test window";
-        ::RegisterClassExW(&window_class);
-        window = ::CreateWindowExW(0, window_class.lpszClassName, L"render test", WS_POPUP | WS_VISIBLE, 0, 0, width,
-                                   height, nullptr, nullptr, window_class.hInstance, nullptr);
-        ASSERT_NE(nullptr, window);
-        direct3d.Attach(::Direct3DCreate9(D3D_SDK_VERSION));
-        ASSERT_TRUE(direct3d);
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = window;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(S_OK, direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, 0x844, &parameters, &device));
         // What drawing needs; the player sets these (and more) per device.
         ASSERT_EQ(S_OK, device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE));
         ASSERT_EQ(S_OK, device->SetRenderState(D3DRS_LIGHTING, FALSE));
-        device_references = reference_count(device);
+        device_references = test_support::reference_count(device);
     }
 
     void TearDown() override
     {
         device = nullptr;
         direct3d = nullptr;
-        if (window != nullptr) ::DestroyWindow(window);
     }
 
     // Clears, runs `draw` between BeginScene and EndScene and reads the result.
@@ -115,9 +86,6 @@ protected:
         return read_back_buffer(device);
     }
 
-    HWND window = nullptr;
-    IDirect3D9Ptr direct3d;
-    IDirect3DDevice9Ptr device;
     ULONG device_references = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "caps_override.h"
 #include "device_fixture.h"
 #include "fake_allocator_notify.h"
+#include "message_box_recorder.h"
 #include "monitor_override.h"
 #include "recording_scene.h"
 #include "render/allocator_presenter.h"
@@ -10,6 +11,7 @@
 #include "render/texture_caps.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
+#include "support/reference_count.h"
 #include "support/test_media.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,7 @@ using render_test::caps_override;
 using render_test::install_recording_scene;
 using render_test::movable_monitor;
 using render_test::recording_scene;
-using render_test::reference_count;
+using test_support::reference_count;
 using test_support::debug_capture;
 using test_support::media_path;
 using test_support::player_harness;
@@ -33,32 +35,9 @@ namespace {
 
 typedef std::vector<std::string> journal;
 
-std::vector<std::wstring>* shown_boxes = nullptr;
-HWND box_owner = nullptr;
-
-int WINAPI record_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
-{
-    box_owner = owner;
-    shown_boxes->push_back(std::wstring(caption) + L": " + text + L" " + std::to_wstring(style));
-    return IDOK;
-}
-
 class device_test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        shown_boxes = &boxes;
-        saved_box = fatal_message_box;
-        fatal_message_box = &record_box;
-    }
-    void TearDown() override
-    {
-        fatal_message_box = saved_box;
-        shown_boxes = nullptr;
-    }
-
-    std::vector<std::wstring> boxes;
-    message_box_function saved_box = nullptr;
+    render_test::message_box_recorder boxes;
 };
 
 TEST_F(device_test, the_direct3d_object_is_the_extended_one_where_the_system_has_it)
@@ -176,20 +155,20 @@ TEST_F(device_test, unsuitable_texture_capabilities_stop_the_player_before_any_d
     tolvik& player = harness.player();
     for (const refusal_case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
-        box_owner = nullptr;
+        boxes.calls.clear();
         player.create_direct3d();
         caps_override* reporting = new caps_override(player.direct3d, c.set, c.clear);
         player.direct3d.Attach(reporting);  // the real object stays alive inside
         if (c.message == nullptr) {
             EXPECT_NO_THROW(player.create_device());
-            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(boxes.calls.empty());
             EXPECT_TRUE(player.device);
         } else {
             EXPECT_THROW(player.create_device(), std::runtime_error);
-            ASSERT_EQ(1u, boxes.size());
-            EXPECT_EQ(c.message, boxes[0]);
-            EXPECT_EQ(player.main_window.get_handle(), box_owner);
+            ASSERT_EQ(1u, boxes.calls.size());
+            const render_test::box_call& box = boxes.calls[0];
+            EXPECT_EQ(c.message, box.caption + L": " + box.text + L" " + std::to_wstring(box.style));
+            EXPECT_EQ(player.main_window.get_handle(), box.owner);
             EXPECT_FALSE(player.device);
             EXPECT_EQ(0, reporting->devices_created);
         }
@@ -501,18 +480,9 @@ TEST_F(device_test, a_device_replaced_during_playback_goes_and_the_clip_goes_on_
         tolvik& player = harness.player();
         // The message loop makes it; the presenter sets it for each frame.
         player.render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        const HANDLE frame_event = player.render_event;
-        auto wait_for_frame = [&] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (::WaitForSingleObject(frame_event, 0) == WAIT_OBJECT_0) return true;
-                harness.pump(std::chrono::milliseconds(5));
-            }
-            return false;
-        };
         ASSERT_TRUE(harness.load(media_path(c.clip)));
         player.send_event(player_event::play);
-        ASSERT_TRUE(wait_for_frame());
+        ASSERT_TRUE(harness.next_frame());
         harness.pump(std::chrono::milliseconds(500));
         if (c.paused) player.send_event(player_event::pause);
         const player_state state = player.state;
@@ -542,9 +512,8 @@ TEST_F(device_test, a_device_replaced_during_playback_goes_and_the_clip_goes_on_
         EXPECT_GE(after, before);
         EXPECT_LT(after, before + 10000000);  // not from the start, not past a second on
 
-        ::ResetEvent(frame_event);
         if (c.paused) player.send_event(player_event::play);
-        ASSERT_TRUE(wait_for_frame());
+        ASSERT_TRUE(harness.next_frame());
         const IDirect3DTexture9Ptr texture = player.presenter->get_presented_texture(player.allocator_id);
         ASSERT_TRUE(texture);
         IDirect3DDevice9Ptr owner;

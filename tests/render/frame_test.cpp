@@ -3,11 +3,13 @@
 #include "controls/player_controls.h"
 #include "device_fixture.h"
 #include "fake_allocator_notify.h"
+#include "frame_trace.h"
 #include "render/allocator_presenter.h"
 #include "render/frame_geometry.h"
 #include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "support/player_harness.h"
+#include "support/reference_count.h"
 #include "utility/scoped_lock.h"
 
 #include <gtest/gtest.h>
@@ -220,15 +222,9 @@ TEST_F(frame_test, with_nothing_loaded_the_splash_fills_the_picture_with_black_a
         show_at(c.window, c.picture);
         debug_capture capture;
         player.render();
-        // No frame failed. The first frame builds the caption: on the player's
-        // device D3DX's text builder fails and the fallback is traced.
-        std::vector<std::string> lines = capture.lines();
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const std::string& line) {
-                                       return line.rfind("void __cdecl player_controls::calculate_caption(void) ", 0) == 0;
-                                   }),
-                    lines.end());
-        EXPECT_TRUE(lines.empty()) << lines[0];
+        // No frame failed.
+        const std::vector<std::string> failures = render_test::frame_failures(capture.lines());
+        EXPECT_TRUE(failures.empty()) << failures[0];
 
         const picture p = read_back_buffer(player.device);
         const client_mapping screen{p, c.window};
@@ -275,7 +271,7 @@ TEST_F(frame_test, after_a_device_reset_frames_are_drawn_again_with_the_splash)
     const picture p = read_back_buffer(player.device);
     // The caption is built again on the new device; nothing else is traced.
     for (const std::string& line : capture.lines())
-        EXPECT_EQ(0u, line.rfind("void __cdecl player_controls::calculate_caption(void) ", 0)) << line;
+        EXPECT_TRUE(render_test::is_caption_fallback(line)) << line;
     const client_mapping screen{p, player.window_size};
     const splash_mapping splash{screen, player.picture_size};
     EXPECT_EQ(white, splash.rgb(3, 3));
@@ -333,7 +329,7 @@ TEST_F(frame_test, a_video_texture_takes_the_splash_images_place_until_it_goes)
     p = read_back_buffer(player.device);
     EXPECT_EQ(white, p.rgb(5, 5));
     EXPECT_FALSE(player.scene->video_texture);
-    EXPECT_EQ(1u, render_test::reference_count(video));
+    EXPECT_EQ(1u, test_support::reference_count(video));
 }
 
 // The presenter's texture for a stream holds undefined video memory until a

@@ -11,17 +11,6 @@
 
 namespace {
 
-// Waits for the presenter's next frame copy, pumping the window's messages.
-bool next_frame(test_support::player_harness& harness, HANDLE frame_event)
-{
-    ::ResetEvent(frame_event);
-    for (int i = 0; i < 500; ++i) {
-        if (::WaitForSingleObject(frame_event, 0) == WAIT_OBJECT_0) return true;
-        harness.pump(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 bool is_black(std::uint32_t rgb) { return ((rgb >> 16) & 0xFF) < 40 && ((rgb >> 8) & 0xFF) < 40 && (rgb & 0xFF) < 40; }
 bool is_green(std::uint32_t rgb) { return ((rgb >> 8) & 0xFF) > 150 && ((rgb >> 16) & 0xFF) < 90; }
 
@@ -35,7 +24,7 @@ TEST(letterbox_picture, the_preset_crops_the_bars_recorded_in_the_clip)
     p.render_event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     ASSERT_TRUE(harness.load(test_support::media_path(L"letterboxed_640x480.avi")));
     p.send_event(player_event::play);
-    ASSERT_TRUE(next_frame(harness, p.render_event));
+    ASSERT_TRUE(harness.next_frame());
 
     struct {
         int mode;
@@ -52,7 +41,7 @@ TEST(letterbox_picture, the_preset_crops_the_bars_recorded_in_the_clip)
         p.set_letterbox_mode(c.mode);
         EXPECT_EQ(c.window, p.window_size);
         EXPECT_EQ(c.picture, p.picture_size);
-        ASSERT_TRUE(next_frame(harness, p.render_event));
+        ASSERT_TRUE(harness.next_frame());
         p.render();
         // What was presented: the client-sized top-left region of the back buffer.
         const render_test::picture shot = render_test::read_back_buffer(p.device);

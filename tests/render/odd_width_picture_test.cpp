@@ -11,17 +11,6 @@
 
 namespace {
 
-// Waits for the presenter's next frame copy, pumping the window's messages.
-bool next_frame(test_support::player_harness& harness, HANDLE frame_event)
-{
-    ::ResetEvent(frame_event);
-    for (int i = 0; i < 500; ++i) {
-        if (::WaitForSingleObject(frame_event, 0) == WAIT_OBJECT_0) return true;
-        harness.pump(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // The subtype of the renderer's connected input.
 GUID connected_subtype(IBaseFilter* renderer)
 {
@@ -77,8 +66,8 @@ TEST(odd_width_picture, the_decoded_frame_arrives_with_its_rows_in_place)
         EXPECT_EQ(c.size, p.video_size);
         EXPECT_TRUE(c.connection == connected_subtype(p.vmr));
         p.send_event(player_event::play);
-        ASSERT_TRUE(next_frame(harness, p.render_event));
-        ASSERT_TRUE(next_frame(harness, p.render_event));
+        ASSERT_TRUE(harness.next_frame());
+        ASSERT_TRUE(harness.next_frame());
 
         render_test::picture frame;
         {

@@ -1,6 +1,7 @@
 #include "render/png_texture.h"
 
 #include "device_fixture.h"
+#include "support/reference_count.h"
 
 #include "resource.h"
 
@@ -37,7 +38,7 @@ TEST_P(png_texture_test, loads_the_image_resource_as_a_default_pool_render_targe
     // Default sizing never makes the texture smaller than the image.
     EXPECT_GE(level.Width, c.width);
     EXPECT_GE(level.Height, c.height);
-    EXPECT_EQ(1u, render_test::reference_count(texture));
+    EXPECT_EQ(1u, test_support::reference_count(texture));
 }
 
 INSTANTIATE_TEST_SUITE_P(png_texture, png_texture_test,

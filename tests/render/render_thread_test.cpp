@@ -1,13 +1,14 @@
 #include "player/tolvik.h"
 
 #include "caps_override.h"
+#include "frame_trace.h"
 #include "monitor_override.h"
 #include "recording_scene.h"
 #include "render/private_messages.h"
 #include "support/debug_capture.h"
+#include "support/message_pump.h"
 #include "support/player_harness.h"
 #include "utility/scoped_lock.h"
-#include "utility/thread_start.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ using render_test::movable_monitor;
 using render_test::recording_scene;
 using test_support::debug_capture;
 using test_support::player_harness;
+using test_support::pump_for;
+using test_support::pump_until;
 
 namespace {
 
@@ -89,41 +92,17 @@ protected:
         watch = nullptr;
     }
 
-    // What the message loop does before it pumps.
+    // As the message loop starts it, before it pumps.
     void start_render_thread(std::int32_t rate)
     {
-        player.render_timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
-        player.render_rate = rate;
-        player.render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        player.render_stop = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        player.render_thread = utility::start_thread(&player, &tolvik::render_thread_proc, nullptr, "Render Thread");
+        player.start_render_thread(rate);
         ASSERT_NE(nullptr, player.render_thread);
-        LARGE_INTEGER due;
-        due.QuadPart = -(10000000LL / rate);
-        ::SetWaitableTimer(player.render_timer, &due, 0, nullptr, nullptr, FALSE);
-    }
-
-    // Handles this thread's messages until the time is up, however many
-    // keep coming.
-    static void pump(std::chrono::milliseconds duration)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + duration;
-        while (std::chrono::steady_clock::now() < deadline) {
-            MSG message;
-            if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&message);
-                ::DispatchMessageW(&message);
-            } else {
-                ::Sleep(1);
-            }
-        }
     }
 
     // Pumps until the device exists, as the render thread's start-up asks.
     bool wait_for_device()
     {
-        for (int i = 0; i < 1000 && !player.device; ++i) pump(std::chrono::milliseconds(10));
-        return static_cast<bool>(player.device);
+        return pump_until([this] { return static_cast<bool>(player.device); }, std::chrono::seconds(10));
     }
 
     int count(UINT message, size_t from = 0) const
@@ -162,7 +141,7 @@ protected:
                 std::this_thread::sleep_for(interval);
             }
         });
-        pump(duration);
+        pump_for(duration);
         running = false;
         frames.join();
         const std::vector<UINT> requests = stop_and_list_requests(from);
@@ -200,7 +179,7 @@ TEST_P(render_pace_test, with_nothing_loaded_frames_follow_the_render_rate)
 
     const size_t from = observed.arrivals.size();
     observed.swallow_renders = true;
-    pump(std::chrono::milliseconds(1000));
+    pump_for(std::chrono::milliseconds(1000));
 
     // Counted as asked for, handled or still waiting.
     std::vector<UINT> requests = stop_and_list_requests(from);
@@ -257,7 +236,7 @@ TEST_F(render_thread_test, frames_a_little_late_are_drawn_once_each)
     start_render_thread(25);
     ASSERT_TRUE(wait_for_device());
     observed.swallow_renders = true;
-    pump(std::chrono::milliseconds(100));
+    pump_for(std::chrono::milliseconds(100));
     const frame_run run = deliver_frames(std::chrono::milliseconds(44), std::chrono::milliseconds(2000));
     // A period's timer gave close to two renders a frame here.
     ASSERT_GE(run.frames, 25);
@@ -269,7 +248,7 @@ TEST_F(render_thread_test, frames_that_come_while_the_main_thread_is_busy_ask_fo
 {
     start_render_thread(25);
     ASSERT_TRUE(wait_for_device());
-    pump(std::chrono::milliseconds(100));
+    pump_for(std::chrono::milliseconds(100));
     // The main thread takes no messages for a while (as when it waits for
     // the player's lock during a load): frames and timer ticks keep coming.
     for (int i = 0; i < 20; ++i) {
@@ -304,7 +283,7 @@ TEST_F(render_thread_test, a_monitor_change_asks_for_one_replacement_however_lon
         utility::scoped_lock hold(player.device_lock);
         player.direct3d.Attach(monitors);
     }
-    pump(std::chrono::milliseconds(100));
+    pump_for(std::chrono::milliseconds(100));
     monitors->where = movable_monitor::on_another_adapter;
     player.monitor_may_have_changed();
     ::Sleep(500);
@@ -317,7 +296,7 @@ TEST_F(render_thread_test, a_monitor_change_asks_for_one_replacement_however_lon
     player.reset_device();
     player.render();
     const size_t from = observed.arrivals.size();
-    pump(std::chrono::milliseconds(500));
+    pump_for(std::chrono::milliseconds(500));
     EXPECT_GT(count(msg_render, from), 3);
     EXPECT_EQ(0, count(msg_reset_device, from));
     player.stop_render_thread();
@@ -329,18 +308,12 @@ TEST_F(render_thread_test, the_frames_asked_for_are_drawn_on_the_main_thread)
     debug_capture capture;
     start_render_thread(25);
     ASSERT_TRUE(wait_for_device());
-    pump(std::chrono::milliseconds(300));
+    pump_for(std::chrono::milliseconds(300));
     player.stop_render_thread();
-    pump(std::chrono::milliseconds(50));
-    // No frame failed. The first frame builds the caption: on the player's
-    // device D3DX's text builder fails and the fallback is traced.
-    std::vector<std::string> lines = capture.lines();
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const std::string& line) {
-                                   return line.rfind("void __cdecl player_controls::calculate_caption(void) ", 0) == 0;
-                               }),
-                lines.end());
-    EXPECT_TRUE(lines.empty()) << lines[0];
+    pump_for(std::chrono::milliseconds(50));
+    // No frame failed.
+    const std::vector<std::string> failures = render_test::frame_failures(capture.lines());
+    EXPECT_TRUE(failures.empty()) << failures[0];
 
     const DWORD main_thread = ::GetCurrentThreadId();
     ASSERT_GT(count(msg_render), 0);
@@ -354,10 +327,10 @@ TEST_F(render_thread_test, without_a_device_each_wake_is_traced_and_asks_for_not
 {
     observed.swallow_create_device = true;
     start_render_thread(25);
-    for (int i = 0; i < 1000 && count(msg_create_device) == 0; ++i) pump(std::chrono::milliseconds(10));
+    pump_until([this] { return count(msg_create_device) != 0; }, std::chrono::seconds(10));
     ASSERT_EQ(1, count(msg_create_device));
     debug_capture capture;
-    pump(std::chrono::milliseconds(300));
+    pump_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(player.device);
     EXPECT_EQ(0, count(msg_check_device));
     EXPECT_EQ(0, count(msg_render));
@@ -407,7 +380,7 @@ TEST_F(render_thread_test, a_device_that_could_not_be_replaced_is_made_again_lat
     const size_t from = observed.arrivals.size();
     debug_capture capture;
     ::PostMessageW(player.main_window.get_handle(), msg_reset_device, 0, 0);
-    for (int i = 0; i < 1500 && (refusing->attempts < 3 || !player.device); ++i) pump(std::chrono::milliseconds(10));
+    pump_until([&] { return refusing->attempts >= 3 && player.device; }, std::chrono::seconds(15));
     ASSERT_TRUE(player.device) << refusing->attempts << " attempts";
     EXPECT_EQ(3, refusing->attempts);
     ASSERT_EQ(3u, refusing->attempt_times.size());
@@ -424,7 +397,7 @@ TEST_F(render_thread_test, a_device_that_could_not_be_replaced_is_made_again_lat
     // Frames again, on the new device, and no further replacement.
     const size_t recovered = observed.arrivals.size();
     scene->notices.clear();
-    pump(std::chrono::milliseconds(1500));
+    pump_for(std::chrono::milliseconds(1500));
     EXPECT_GT(count(msg_render, recovered), 5);
     EXPECT_EQ(0, count(msg_reset_device, recovered));
     EXPECT_EQ(3, refusing->attempts);
@@ -437,7 +410,7 @@ TEST_F(render_thread_test, stopping_ends_the_thread_after_its_two_last_posts)
 {
     start_render_thread(25);
     ASSERT_TRUE(wait_for_device());
-    pump(std::chrono::milliseconds(100));
+    pump_for(std::chrono::milliseconds(100));
     HANDLE thread = nullptr;
     ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), player.render_thread, ::GetCurrentProcess(), &thread, 0, FALSE,
                                   DUPLICATE_SAME_ACCESS));

@@ -1,6 +1,7 @@
 #include "render/strip.h"
 
 #include "device_fixture.h"
+#include "support/reference_count.h"
 #include "render/png_texture.h"
 
 #include "resource.h"
@@ -11,7 +12,7 @@
 
 using render_test::device_fixture;
 using render_test::picture;
-using render_test::reference_count;
+using test_support::reference_count;
 
 namespace {
 

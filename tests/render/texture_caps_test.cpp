@@ -1,5 +1,7 @@
 #include "render/texture_caps.h"
 
+#include "message_box_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -28,36 +30,9 @@ const caps_case caps_cases[] = {
     {"conditional bit alone", D3DPTEXTURECAPS_NONPOW2CONDITIONAL, nullptr},
 };
 
-struct box_call {
-    HWND owner;
-    std::wstring text;
-    std::wstring caption;
-    UINT style;
-};
-
-std::vector<box_call>* box_calls = nullptr;
-
-int WINAPI record_box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
-{
-    box_calls->push_back(box_call{owner, text, caption, style});
-    return IDOK;
-}
-
 class texture_caps_test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        box_calls = &calls;
-        saved = fatal_message_box;
-        fatal_message_box = &record_box;
-    }
-    void TearDown() override
-    {
-        fatal_message_box = saved;
-        box_calls = nullptr;
-    }
-    std::vector<box_call> calls;
-    message_box_function saved = nullptr;
+    render_test::message_box_recorder boxes;
 };
 
 TEST_F(texture_caps_test, names_the_first_refusal_or_nothing)
@@ -77,12 +52,12 @@ TEST_F(texture_caps_test, refused_hardware_gets_one_fatal_box_and_then_a_runtime
     HWND owner = reinterpret_cast<HWND>(0x1234);
     for (const caps_case& c : caps_cases) {
         SCOPED_TRACE(c.name);
-        calls.clear();
+        boxes.calls.clear();
         D3DCAPS9 caps = {};
         caps.TextureCaps = c.texture_caps;
         if (c.problem == nullptr) {
             EXPECT_NO_THROW(require_texture_caps(caps, owner));
-            EXPECT_TRUE(calls.empty());
+            EXPECT_TRUE(boxes.calls.empty());
             continue;
         }
         try {
@@ -92,11 +67,11 @@ TEST_F(texture_caps_test, refused_hardware_gets_one_fatal_box_and_then_a_runtime
             const std::wstring expected(c.problem);
             EXPECT_EQ(std::string(expected.begin(), expected.end()), e.what());
         }
-        ASSERT_EQ(1u, calls.size());
-        EXPECT_EQ(owner, calls[0].owner);
-        EXPECT_EQ(c.problem, calls[0].text);
-        EXPECT_EQ(L"Fatal Error", calls[0].caption);
-        EXPECT_EQ(UINT(MB_ICONERROR), calls[0].style);
+        ASSERT_EQ(1u, boxes.calls.size());
+        EXPECT_EQ(owner, boxes.calls[0].owner);
+        EXPECT_EQ(c.problem, boxes.calls[0].text);
+        EXPECT_EQ(L"Fatal Error", boxes.calls[0].caption);
+        EXPECT_EQ(UINT(MB_ICONERROR), boxes.calls[0].style);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "shell/command_line.h"
 
 #include "shell/player_window_fixture.h"
-#include "support/test_media.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-using shell_test::loading_window_test;
 
 std::wstring current_directory()
 {
@@ -105,39 +103,11 @@ TEST(command_line, takes_every_argument_after_the_program_in_order_but_empty_one
     }
 }
 
-std::vector<std::wstring> playlist_of(const tolvik& player)
-{
-    return std::vector<std::wstring>(player.playlist.begin(), player.playlist.end());
-}
-
 std::wstring window_text(HWND h)
 {
     wchar_t text[512] = {};
     ::GetWindowTextW(h, text, 512);
     return text;
-}
-
-TEST_F(loading_window_test, a_list_of_media_becomes_the_playlist_and_its_first_entry_plays)
-{
-    const std::wstring first = test_support::media_path(L"clip_320x240_50.avi");
-    const std::wstring second = test_support::media_path(L"clip_640x480_25.avi");
-    main.open_media_list({first, second});
-    EXPECT_TRUE(window_text(main.handle) == L"clip_320x240_50.avi");
-    EXPECT_TRUE(playlist_of(player) == (std::vector<std::wstring>{first, second}));
-    ASSERT_TRUE(harness.wait_for_state(player_state::playing));
-    EXPECT_TRUE(*player.playlist_position == first);
-}
-
-TEST_F(loading_window_test, a_list_opened_over_a_playing_medium_replaces_it)
-{
-    ASSERT_TRUE(harness.load(test_support::media_path(L"clip_640x480_25.avi")));
-    player.post_event(player_event::play);
-    ASSERT_TRUE(harness.wait_for_state(player_state::playing));
-    const std::wstring next = test_support::media_path(L"clip_320x240_50.avi");
-    main.open_media_list({next});
-    EXPECT_TRUE(playlist_of(player) == std::vector<std::wstring>{next});
-    ASSERT_TRUE(harness.wait_for_state(player_state::playing));
-    EXPECT_TRUE(*player.playlist_position == next);
 }
 
 } // namespace
@@ -151,13 +121,13 @@ using shell_test::player_window_test;
 TEST_F(player_window_test, the_window_text_follows_the_entry_being_loaded)
 {
     main.note_loading(L"Z:\\clips\\second entry.avi");
-    drain();
+    test_support::handle_waiting_messages();
     EXPECT_TRUE(window_text(handle) == L"second entry.avi");
 
     main.note_loading(L"Z:\\clips\\third.avi");
     main.forget_loading_name();
     ::SetWindowTextW(handle, main.title.c_str());
-    drain();
+    test_support::handle_waiting_messages();
     EXPECT_TRUE(window_text(handle) == main.title);
 }
 

@@ -3,6 +3,7 @@
 #include "resource.h"
 #include "shell/fake_filter.h"
 #include "support/debug_capture.h"
+#include "support/reference_count.h"
 
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 namespace {
 
 using shell_test::fake_filter;
-using shell_test::reference_count;
+using test_support::reference_count;
 
 std::wstring item_text(HMENU menu, UINT position)
 {

@@ -4,6 +4,7 @@
 #include "shell/hdrop_data_object.h"
 #include "shell/player_window_fixture.h"
 #include "support/debug_capture.h"
+#include "support/reference_count.h"
 #include "support/test_media.h"
 #include "utility/scope_guard.h"
 
@@ -13,7 +14,7 @@
 namespace {
 
 using shell_test::hdrop_data_object;
-using shell_test::reference_count;
+using test_support::reference_count;
 
 // A file and a directory of the test's own in the temporary directory.
 class scratch_paths {

@@ -93,11 +93,4 @@ public:
     int pages_asked = 0;
 };
 
-// Reference count of a COM object, read without changing it.
-inline ULONG reference_count(IUnknown* object)
-{
-    object->AddRef();
-    return object->Release();
-}
-
 } // namespace shell_test

@@ -64,19 +64,23 @@ void settle(tolvik& player)
     player.send_event(player_event::rwnd);
 }
 
-TEST(open_media, with_nothing_loaded_sends_nothing_and_makes_the_path_the_only_entry)
+TEST(open_media, with_nothing_loaded_sends_nothing_and_makes_the_media_the_playlist)
 {
     const std::wstring long_url = L"http://example.invalid/" + std::wstring(40000, L'x') + L"/clip.avi";
+    const std::wstring first = test_support::media_path(L"clip_320x240_50.avi");
+    const std::wstring second = test_support::media_path(L"clip_640x480_25.avi");
     struct open_case {
         const char* name;
-        std::wstring path;
-        std::wstring window_text;
+        std::vector<std::wstring> media;
+        std::wstring window_text;  // the first entry's
+        bool plays;                // the first entry, once loaded
     };
     const open_case cases[] = {
-        {"a local path", L"Z:\\nowhere\\some folder\\clip one.avi", L"clip one.avi"},
-        {"a bare file name", L"clip.avi", L"clip.avi"},
-        {"a URL", L"http://example.invalid/media/clip.wmv?session=1", L"clip.wmv?session=1"},
-        {"a URL longer than any path buffer", long_url, L"clip.avi"},
+        {"a local path", {L"Z:\\nowhere\\some folder\\clip one.avi"}, L"clip one.avi", false},
+        {"a bare file name", {L"clip.avi"}, L"clip.avi", false},
+        {"a URL", {L"http://example.invalid/media/clip.wmv?session=1"}, L"clip.wmv?session=1", false},
+        {"a URL longer than any path buffer", {long_url}, L"clip.avi", false},
+        {"two media", {first, second}, L"clip_320x240_50.avi", true},
     };
     for (const open_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,12 +88,10 @@ TEST(open_media, with_nothing_loaded_sends_nothing_and_makes_the_path_the_only_e
         tolvik& player = harness.player();
         test_support::debug_capture capture;
 
-        player.main_window.open_media(c.path);
+        player.main_window.open_media_list(c.media);
         EXPECT_EQ(c.window_text, text_of(player.main_window.handle));
         EXPECT_EQ(L"<(@) tolvik (@)>", player.main_window.title) << "the title member stays";
-        const std::vector<std::wstring> entries = playlist_of(player);
-        ASSERT_EQ(1u, entries.size());
-        EXPECT_TRUE(entries[0] == c.path) << "the text reaches the playlist unchanged";
+        EXPECT_EQ(c.media, playlist_of(player)) << "the texts reach the playlist unchanged";
 
         const std::vector<std::string> lines = capture.lines();
         // Nothing else writes before "load" is queued.
@@ -99,28 +101,38 @@ TEST(open_media, with_nothing_loaded_sends_nothing_and_makes_the_path_the_only_e
         EXPECT_NE(std::string::npos, find_pieces(all, {"posting ", "play", " (", "403", ")"}, load));
         EXPECT_EQ(-1, test_support::find_line(lines, "sending stop (401)"));
         EXPECT_EQ(-1, test_support::find_line(lines, "sending unload (404)"));
+        if (c.plays) {
+            ASSERT_TRUE(harness.wait_for_state(player_state::playing));
+            EXPECT_TRUE(*player.playlist_position == c.media.front());
+        }
         settle(player);
     }
 }
 
 TEST_F(loading_window_test, opening_over_a_loaded_medium_stops_it_unless_stopped_and_unloads_it_first)
 {
+    const std::wstring loaded = test_support::media_path(L"clip_640x480_25.avi");
+    const std::wstring next = test_support::media_path(L"clip_320x240_50.avi");
     struct loaded_case {
         player_state state;
+        std::vector<std::wstring> media;
         bool stop_sent;
     };
-    const loaded_case cases[] = {{player_state::stopped, false}, {player_state::playing, true}};
+    const loaded_case cases[] = {
+        {player_state::stopped, {next}, false},
+        {player_state::playing, {next}, true},
+        {player_state::playing, {next, loaded}, true},
+    };
     for (const loaded_case& c : cases) {
-        SCOPED_TRACE(state_name(c.state));
-        ASSERT_TRUE(harness.load(test_support::media_path(L"clip_640x480_25.avi")));
+        SCOPED_TRACE(state_name(c.state) + std::string(", ") + std::to_string(c.media.size()) + " media");
+        ASSERT_TRUE(harness.load(loaded));
         if (c.state == player_state::playing) {
             player.post_event(player_event::play);
             ASSERT_TRUE(harness.wait_for_state(player_state::playing));
         }
 
         test_support::debug_capture capture;
-        const std::wstring next = test_support::media_path(L"clip_320x240_50.avi");
-        main.open_media(next);
+        main.open_media_list(c.media);
         const std::vector<std::string> lines = capture.lines();
         const int sending_stop = test_support::find_line(lines, "sending stop (401)");
         const int sent_stop = test_support::find_line(lines, "sent stop (401)");
@@ -135,8 +147,11 @@ TEST_F(loading_window_test, opening_over_a_loaded_medium_stops_it_unless_stopped
         ASSERT_NE(-1, sending_unload);
         EXPECT_LT(sending_unload, sent_unload);
         EXPECT_LT(sent_unload, load) << "the old medium is gone before the new one is queued";
-        EXPECT_EQ(std::vector<std::wstring>{next}, playlist_of(player));
+        EXPECT_EQ(c.media, playlist_of(player));
         EXPECT_EQ(L"clip_320x240_50.avi", text_of(handle));
+        // The new list's first entry replaces the old medium and plays.
+        ASSERT_TRUE(harness.wait_for_state(player_state::playing));
+        EXPECT_TRUE(*player.playlist_position == next);
         player.unload_all();
     }
 }

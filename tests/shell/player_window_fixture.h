@@ -4,6 +4,7 @@
 #pragma once
 
 #include "player/tolvik.h"
+#include "support/message_pump.h"
 #include "support/player_harness.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,6 @@ protected:
     {
         if (main.handle == nullptr) main.create_window();
         handle = main.handle;
-    }
-
-    // Empties the queue of this thread (the destroyed window posts WM_QUIT).
-    static void drain()
-    {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     }
 
     test_support::player_harness harness;

@@ -6,6 +6,7 @@
 #include "controls/player_controls.h"
 #include "render/player_scene.h"
 #include "support/debug_capture.h"
+#include "support/message_pump.h"
 #include "utility/scoped_lock.h"
 
 #include <windowsx.h>
@@ -479,7 +480,7 @@ TEST_F(player_window_test, a_picture_larger_than_the_work_area_is_fitted_into_it
         player.set_aspect_mode(c.aspect);
         player.set_letterbox_mode(c.letterbox);
         player.set_video_size(c.video.width, c.video.height);
-        drain();
+        test_support::handle_waiting_messages();
 
         const RECT fitted = window_rect(handle);
         const int w = fitted.right - fitted.left, h = fitted.bottom - fitted.top;
@@ -494,7 +495,7 @@ TEST_F(player_window_test, a_picture_larger_than_the_work_area_is_fitted_into_it
         ::SendMessageW(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         ASSERT_TRUE(player.full_screen);
         ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
-        drain();
+        test_support::handle_waiting_messages();
         ASSERT_FALSE(player.full_screen);
         const RECT restored = window_rect(handle);
         EXPECT_EQ(w, restored.right - restored.left);
@@ -513,7 +514,7 @@ TEST_F(player_window_test, a_refit_does_not_move_a_minimised_window)
     ASSERT_TRUE(::IsIconic(handle));
     const RECT parked = window_rect(handle);
     player.set_video_size(3840, 2160);
-    drain();
+    test_support::handle_waiting_messages();
     EXPECT_TRUE(::IsIconic(handle));
     const RECT after = window_rect(handle);
     EXPECT_EQ(parked.left, after.left);

@@ -1,6 +1,7 @@
 #include "shell/window.h"
 
 #include "support/debug_capture.h"
+#include "support/message_pump.h"
 
 #include <comdef.h>
 #include <gtest/gtest.h>
@@ -161,8 +162,7 @@ TEST(window, a_com_error_in_a_handler_or_the_owner_stops_at_the_window_procedure
             try {
                 if (posted) {
                     ASSERT_TRUE(::PostMessageW(h, probe_message, 0, 0));
-                    MSG message;
-                    while (::PeekMessageW(&message, h, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+                    test_support::handle_waiting_messages(h);
                 } else {
                     EXPECT_EQ(0, ::SendMessageW(h, probe_message, 0, 0));
                 }

@@ -32,7 +32,7 @@ void register_window_class()
 d3d_device::d3d_device()
 {
     register_window_class();
-    hwnd = ::CreateWindowExW(0, window_class, L"d3d test", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, nullptr,
+    hwnd = ::CreateWindowExW(0, window_class, L"d3d test", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
                              ::GetModuleHandleW(nullptr), nullptr);
     if (hwnd == nullptr) throw failure("CreateWindowExW", HRESULT_FROM_WIN32(::GetLastError()));
     try {
@@ -40,14 +40,21 @@ d3d_device::d3d_device()
         if (!direct3d) throw failure("Direct3DCreate9", E_FAIL);
 
         D3DPRESENT_PARAMETERS parameters{};
-        parameters.Windowed = TRUE;
+        parameters.BackBufferWidth = width;
+        parameters.BackBufferHeight = height;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.BackBufferCount = 1;
         parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.BackBufferFormat = D3DFMT_UNKNOWN;
         parameters.hDeviceWindow = hwnd;
+        parameters.Windowed = TRUE;
+        parameters.EnableAutoDepthStencil = TRUE;
+        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
         IDirect3DDevice9* created = nullptr;
-        const HRESULT hr = direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
-                                                  D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
-                                                  &parameters, &created);
+        const HRESULT hr = direct3d->CreateDevice(
+            D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
+            D3DCREATE_NOWINDOWCHANGES | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &parameters,
+            &created);
         if (FAILED(hr)) throw failure("IDirect3D9::CreateDevice", hr);
         device.Attach(created);
     } catch (...) {
@@ -69,12 +76,6 @@ ULONG d3d_device::release()
     if (!device) return 0;
     const ULONG left = device.Detach()->Release();
     return left;
-}
-
-ULONG reference_count(IUnknown* object)
-{
-    object->AddRef();
-    return object->Release();
 }
 
 } // namespace test_support

@@ -1,5 +1,7 @@
-// A real Direct3D 9 device for tests: a hidden window of its own and a
-// windowed HAL device on it (hardware vertex processing, multithreaded).
+// A real Direct3D 9 device for tests, made like the player's (windowed, one
+// back buffer, a 16-bit depth buffer, the player's behaviour flags: hardware
+// vertex processing, multithreaded) on a window of its own, a shown popup
+// as large as the back buffer.
 //
 //   test_support::d3d_device d3d;
 //   d3d.device->...;
@@ -12,6 +14,9 @@ namespace test_support {
 
 class d3d_device {
 public:
+    static constexpr UINT width = 320;
+    static constexpr UINT height = 240;
+
     // Throws std::runtime_error (with the failing HRESULT) when no window
     // or device can be made.
     d3d_device();
@@ -21,7 +26,7 @@ public:
     d3d_device& operator=(const d3d_device&) = delete;
 
     HWND window() const { return hwnd; }
-    // Drops this fixture's reference and returns what Release reported:
+    // Drops this object's reference and returns what Release reported:
     // 0 when nothing else still holds the device.
     ULONG release();
 
@@ -31,8 +36,5 @@ public:
 private:
     HWND hwnd = nullptr;
 };
-
-// The current reference count of a COM object (AddRef, then Release).
-ULONG reference_count(IUnknown* object);
 
 } // namespace test_support

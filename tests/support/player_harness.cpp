@@ -1,76 +1,52 @@
 #include "support/player_harness.h"
 
-#include "render/player_scene.h"
-
-#include <ole2.h>
-
-#include <thread>
+#include "support/message_pump.h"
 
 namespace test_support {
 
-player_harness::player_harness(parts what) : ole(SUCCEEDED(::OleInitialize(nullptr)))
+player_driver::player_driver(tolvik& player, parts what) : driven(player)
 {
-    core.reset(new tolvik);
-    if (what == core_only) return;
-    core->main_window.create_window();
-    core->scene.reset(new player_scene(core.get(), &core->main_window));
-    core->main_window.attach(core->scene.get());
-    if (what == with_window) return;
-    core->create_direct3d();
-    core->create_device();
+    if (what != with_device) return;
+    driven.create_direct3d();
+    driven.create_device();
 }
 
-player_harness::~player_harness()
+player_driver::~player_driver()
 {
-    if (core && core->main_window.get_handle() != nullptr) {
-        // Destroying the window brings the player back to unloaded, as closing does.
-        ::DestroyWindow(core->main_window.get_handle());
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-    }
-    core.reset();
-    if (ole) ::OleUninitialize();
+    if (driven.main_window.get_handle() == nullptr) return;
+    ::DestroyWindow(driven.main_window.get_handle());
+    handle_waiting_messages();
 }
 
-void player_harness::pump(std::chrono::milliseconds duration)
+void player_driver::pump(std::chrono::milliseconds duration) { pump_for(duration); }
+
+bool player_driver::next_frame(std::chrono::milliseconds timeout)
 {
-    auto deadline = std::chrono::steady_clock::now() + duration;
-    do {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (std::chrono::steady_clock::now() < deadline);
+    ::ResetEvent(driven.render_event);
+    return pump_until_signalled(driven.render_event, timeout);
 }
 
-bool player_harness::wait_for_state(player_state s, std::chrono::milliseconds timeout)
+bool player_driver::wait_for_state(player_state s, std::chrono::milliseconds timeout)
 {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (core->state != s) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        pump(std::chrono::milliseconds(5));
-    }
-    return true;
+    return pump_until([&] { return driven.state == s; }, timeout);
 }
 
-bool player_harness::load(const std::wstring& path)
+bool player_driver::load(const std::wstring& path)
 {
-    core->add_file(path);
-    core->post_event(player_event::load);
+    driven.add_file(path);
+    driven.post_event(player_event::load);
     return wait_for_state(player_state::stopped);
 }
 
-bool player_harness::move_into_a_failed_reload(const std::wstring& path)
+bool player_driver::move_into_a_failed_reload(const std::wstring& path)
 {
     if (!load(path)) return false;
-    core->add_file(path);
-    core->send_event(player_event::play);
-    if (core->state != player_state::playing) return false;
-    core->destroy_device();
-    core->send_event(player_event::next);
-    return core->state == player_state::stopped && !core->media_control && !core->basic_audio;
+    driven.add_file(path);
+    driven.send_event(player_event::play);
+    if (driven.state != player_state::playing) return false;
+    driven.destroy_device();
+    driven.send_event(player_event::next);
+    return driven.state == player_state::stopped && !driven.media_control && !driven.basic_audio;
 }
 
 } // namespace test_support

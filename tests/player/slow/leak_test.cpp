@@ -9,7 +9,9 @@
 #include "utility/com_ptr.h"
 
 #include "support/d3d_device.h"
+#include "support/message_pump.h"
 #include "support/player_harness.h"
+#include "support/reference_count.h"
 #include "support/test_media.h"
 
 #include <ole2.h>
@@ -31,6 +33,7 @@ using leak_test::process_counters;
 using leak_test::read_process_counters;
 using test_support::media_path;
 using test_support::player_harness;
+using test_support::reference_count;
 
 namespace {
 
@@ -41,42 +44,17 @@ const int replacement_every = 10;
 const int early_point = 100;
 const int late_cycles = cycles - early_point;
 
-ULONG reference_count(IUnknown* object)
-{
-    object->AddRef();
-    return object->Release();
-}
-
-void pump_queue()
-{
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-}
-
 // What the render thread asks of the window's thread, handled at once.
 void request(tolvik& p, UINT message)
 {
     ::PostMessageW(p.main_window.get_handle(), message, 0, 0);
-    pump_queue();
+    test_support::handle_waiting_messages();
 }
 
 // The presenter sets the frame event after it has copied a frame.
 bool wait_for_frame(tolvik& p, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
-        const HANDLE frame_event = p.render_event;
-        const DWORD woken =
-            ::MsgWaitForMultipleObjects(1, &frame_event, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
-        if (woken == WAIT_OBJECT_0) return true;
-        pump_queue();
-    }
+    return test_support::pump_until_signalled(p.render_event, timeout);
 }
 
 // A count of cycles in which something was wrong, and the first of them.

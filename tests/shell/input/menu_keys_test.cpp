@@ -3,6 +3,7 @@
 // loop takes the pointer and the keyboard while it is open.
 #include "shell/player_window_fixture.h"
 #include "shell/window_geometry.h"
+#include "support/message_pump.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F(player_window_test, alt_alone_enters_no_menu_and_alt_space_opens_the_syst
         }
         main.handlers.erase(&watch);
         EXPECT_EQ(c.menu, watch.loops > 0);
-        drain();
+        test_support::handle_waiting_messages();
     }
 }
 
@@ -116,7 +117,7 @@ TEST_F(player_window_test, the_context_menu_opens_at_the_window_from_the_keyboar
         ASSERT_TRUE(closer.popup_seen);
         EXPECT_EQ(c.expected.x, closer.popup.left);
         EXPECT_EQ(c.expected.y, closer.popup.top);
-        drain();
+        test_support::handle_waiting_messages();
     }
 
     // A point left of the primary monitor is negative; read unsigned it
@@ -126,7 +127,7 @@ TEST_F(player_window_test, the_context_menu_opens_at_the_window_from_the_keyboar
     ::SendMessageW(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), MAKELPARAM(-300, 300));
     ASSERT_TRUE(closer.popup_seen);
     EXPECT_LT(closer.popup.left, ::GetSystemMetrics(SM_CXSCREEN) / 2);
-    drain();
+    test_support::handle_waiting_messages();
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // the mouse capture away in the middle of a drag).
 #include "shell/hdrop_data_object.h"
 #include "shell/player_window_fixture.h"
+#include "support/message_pump.h"
 #include "support/test_media.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -42,15 +44,10 @@ void mouse_input(DWORD flags, int x, int y)
     ASSERT_EQ(1u, ::SendInput(1, &input, sizeof(input)));
 }
 
-// Dispatches this thread's messages for a while (input arrives asynchronously).
+// Handles this thread's messages for a while (input arrives asynchronously).
 void pump(int milliseconds = 100)
 {
-    const DWORD end = ::GetTickCount() + milliseconds;
-    do {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-        ::Sleep(5);
-    } while (static_cast<int>(end - ::GetTickCount()) > 0);
+    test_support::pump_for(std::chrono::milliseconds(milliseconds));
 }
 
 // Moves the pointer to (x, y) in steps short enough that a window dragged
@@ -210,7 +207,7 @@ TEST_F(player_window_test, a_drag_ends_when_the_capture_is_taken_away)
         else
             ::ReleaseCapture();
         EXPECT_EQ(c.still_dragging, main.dragging);
-        drain();
+        test_support::handle_waiting_messages();
         EXPECT_EQ(c.still_dragging ? 0 : 1, watch.exit_size_move);
     }
     ::ReleaseCapture();
