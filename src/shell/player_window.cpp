@@ -96,6 +96,10 @@ void player_window::create_window()
     disable_non_client_rendering(handle);
     update_window_size(handle, false);
 
+    // An elevated window would not otherwise hear from the shell.
+    if (taskbar.created_message() != 0)
+        ::ChangeWindowMessageFilterEx(handle, taskbar.created_message(), MSGFLT_ALLOW, nullptr);
+
     drop = new drop_target(this);
     HRESULT registered = ::RegisterDragDrop(handle, drop);
     if (FAILED(registered))
@@ -119,6 +123,10 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
     // What decides which monitor holds the window.
     if (message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) player->monitor_may_have_changed();
     try {
+        if (message == taskbar.created_message() && message != 0) {
+            onTaskbarButtonCreated(hwnd);
+            return 0;
+        }
         switch (message) {
         case WM_DESTROY: onDestroy(hwnd); return 0;
         case WM_MOVE:
@@ -243,6 +251,10 @@ void player_window::onPaint(HWND hwnd)
 
 void player_window::onTimer(HWND hwnd, WPARAM id)
 {
+    if (id == taskbar_timer) {
+        follow_taskbar(hwnd);
+        return;
+    }
     if (id != cursor_timer) {
         ::DefWindowProcW(hwnd, WM_TIMER, id, 0);
         return;

@@ -4,6 +4,7 @@
 
 #include "shell/pointer_rest.h"
 #include "shell/sizing_rules.h"
+#include "shell/taskbar_button.h"
 #include "shell/window.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
@@ -76,6 +77,7 @@ public:
     void onExitSizeMove(HWND window);
     void onMouseLeave();
     void onShowLoadingName();
+    void onTaskbarButtonCreated(HWND window);
     // The keys that are not accelerators, the wheel and the media keys;
     // false for what is left to the system.
     bool onKeyDown(HWND window, WPARAM key, LPARAM flags);
@@ -89,6 +91,8 @@ public:
     void build_filters_menu(HMENU popup, int position);
     bool show_filter_properties(unsigned int index);
 
+    // Brings the taskbar button up to the player's state and position.
+    void follow_taskbar(HWND window);
     // Re-reads the window's size; refits when it differs from the player's.
     void update_window_size(HWND window, bool sizing_ended);
     // A mouse button or wheel message, or a real move, was seen.
@@ -115,6 +119,8 @@ public:
     std::wstring loading_name;
     // The part of the wheel's turning not yet a whole notch (window thread).
     int wheel_remainder = 0;
+    // The progress and thumbnail toolbar on the taskbar button (window thread).
+    taskbar_button taskbar;
 };
 
 // Timer that hides the cursor in full screen after a while without mouse activity.
