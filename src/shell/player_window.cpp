@@ -91,6 +91,7 @@ void player_window::create_window()
         size = player->window_size;
     }
     create(WS_EX_COMPOSITED, title.c_str(), WS_THICKFRAME | WS_SYSMENU, 100, 100, size.width, size.height);
+    dpi = window_dpi(handle);
 
     ::SetWindowTheme(handle, L"", L"");
     disable_non_client_rendering(handle);
@@ -155,6 +156,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case WM_MOVING: return onMoving(reinterpret_cast<RECT*>(lparam));
         case WM_EXITSIZEMOVE: onExitSizeMove(hwnd); return 0;
         case WM_MOUSELEAVE: onMouseLeave(); return 0;
+        case WM_DPICHANGED: onDpiChanged(hwnd, LOWORD(wparam), reinterpret_cast<const RECT*>(lparam)); return 0;
         case WM_KEYDOWN:
             if (onKeyDown(hwnd, wparam, lparam)) return 0;
             break;

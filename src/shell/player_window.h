@@ -2,6 +2,7 @@
 // scene over its whole area.
 #pragma once
 
+#include "shell/display_scale.h"
 #include "shell/pointer_rest.h"
 #include "shell/sizing_rules.h"
 #include "shell/taskbar_button.h"
@@ -9,6 +10,7 @@
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,6 +80,11 @@ public:
     void onMouseLeave();
     void onShowLoadingName();
     void onTaskbarButtonCreated(HWND window);
+    // Moved onto a monitor of another DPI: takes the system's rectangle.
+    void onDpiChanged(HWND window, unsigned dpi, const RECT* suggested);
+
+    // The factor the controls and the smallest sizes are at (any thread).
+    float display_scale() const { return ::display_scale(dpi); }
     // The keys that are not accelerators, the wheel and the media keys;
     // false for what is left to the system.
     bool onKeyDown(HWND window, WPARAM key, LPARAM flags);
@@ -121,6 +128,8 @@ public:
     int wheel_remainder = 0;
     // The progress and thumbnail toolbar on the taskbar button (window thread).
     taskbar_button taskbar;
+    // The DPI of the window's monitor; written on the window's thread.
+    std::atomic<unsigned> dpi{default_dpi};
 };
 
 // Timer that hides the cursor in full screen after a while without mouse activity.

@@ -11,7 +11,7 @@
 
 namespace shell_test {
 
-class recording_taskbar : public ITaskbarList3 {
+class recording_taskbar final : public ITaskbarList3 {
 public:
     // The thumbnail buttons as added or updated: id, tip and icon.
     struct button {

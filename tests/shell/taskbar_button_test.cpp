@@ -177,7 +177,7 @@ TEST_F(player_window_test, without_a_taskbar_nothing_is_called_and_the_failure_i
         std::string trace;
     };
     const source_case cases[] = {
-        {"no class", [] () -> ITaskbarList3Ptr { _com_issue_error(REGDB_E_CLASSNOTREG); },
+        {"no class", []() -> ITaskbarList3Ptr { throw _com_error(REGDB_E_CLASSNOTREG); },
          "bool __cdecl taskbar_button::button_created(struct HWND__ *,enum player_state) 80040154"},
         {"no object", [] { return ITaskbarList3Ptr(); },
          "bool __cdecl taskbar_button::button_created(struct HWND__ *,enum player_state) 80004002"},
