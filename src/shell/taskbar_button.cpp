@@ -1,8 +1,10 @@
 #include "shell/taskbar_button.h"
 
 #include "resource.h"
+#include "shell/display_scale.h"
 #include "utility/com_error.h"
 
+#include <cmath>
 #include <cwchar>
 
 namespace {
@@ -28,13 +30,18 @@ const thumb_button& play_pause_thumb(taskbar::play_icon icon)
     return icon == taskbar::play_icon::pause ? pause_thumb : play_thumb;
 }
 
-THUMBBUTTON describe(const thumb_button& button)
+// Small icons: 16 pixels at 96 DPI, as large as the window's DPI makes them.
+int icon_size(HWND window)
+{
+    return static_cast<int>(std::lround(16.0f * display_scale(window_dpi(window))));
+}
+
+THUMBBUTTON describe(const thumb_button& button, int size)
 {
     THUMBBUTTON b = {};
     b.dwMask = THB_ICON | THB_TOOLTIP | THB_FLAGS;
     b.iId = button.command;
     // Shared icons stay loaded with the module; nothing to destroy.
-    const int size = ::GetSystemMetrics(SM_CXSMICON);
     b.hIcon = static_cast<HICON>(
         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(button.icon), IMAGE_ICON, size, size, LR_SHARED));
     wcsncpy(b.szTip, button.tip, ARRAYSIZE(b.szTip) - 1);
@@ -79,7 +86,9 @@ bool taskbar_button::button_created(HWND window, player_state state)
     }
     // A new button shows no progress; a restarted shell's too.
     shown = {taskbar::progress::none, taskbar::icon_for(state), 0};
-    THUMBBUTTON buttons[] = {describe(previous_thumb), describe(play_pause_thumb(shown.icon)), describe(next_thumb)};
+    const int size = icon_size(window);
+    THUMBBUTTON buttons[] = {describe(previous_thumb, size), describe(play_pause_thumb(shown.icon), size),
+                             describe(next_thumb, size)};
     const HRESULT added = list->ThumbBarAddButtons(window, ARRAYSIZE(buttons), buttons);
     if (FAILED(added)) {
         give_up(button_created_signature, added);
@@ -99,7 +108,7 @@ void taskbar_button::follow(HWND window, player_state state, float percent, std:
             value_time = now;
         }
         if (calls.icon) {
-            THUMBBUTTON button = describe(play_pause_thumb(*calls.icon));
+            THUMBBUTTON button = describe(play_pause_thumb(*calls.icon), icon_size(window));
             utility::com_check(list->ThumbBarUpdateButtons(window, 1, &button));
         }
         shown = taskbar::after(shown, calls);

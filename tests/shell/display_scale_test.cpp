@@ -3,8 +3,6 @@
 #include "resource.h"
 #include "shell/display_scale.h"
 
-#include <cstdlib>
-
 namespace {
 
 using shell_test::player_window_test;
@@ -32,15 +30,13 @@ TEST(display_scale, is_the_dpi_over_96)
     EXPECT_EQ(1.0f, display_scale(0));
 }
 
-// The test prefix's DPI, as the window reads it: LogPixels when the run set
-// it, else 96.
+// The test prefix is at 96 DPI, as the window reads it (the end-to-end
+// scenarios at 144 DPI read LogPixels through the same call).
 TEST_F(player_window_test, the_window_reads_its_monitors_dpi)
 {
-    const char* expected = std::getenv("TOLVIK_TEST_DPI");
-    const unsigned dpi = expected != nullptr ? static_cast<unsigned>(std::atoi(expected)) : default_dpi;
-    EXPECT_EQ(dpi, window_dpi(handle));
-    EXPECT_EQ(dpi, main.dpi.load());
-    EXPECT_EQ(display_scale(dpi), main.display_scale());
+    EXPECT_EQ(default_dpi, window_dpi(handle));
+    EXPECT_EQ(default_dpi, main.dpi.load());
+    EXPECT_EQ(1.0f, main.display_scale());
 }
 
 TEST_F(player_window_test, a_dpi_change_takes_the_suggested_place_and_keeps_the_zoom)

@@ -139,7 +139,17 @@ TEST_F(taskbar_loading_test, the_thumbnail_buttons_send_the_panel_commands)
     ASSERT_TRUE(harness.wait_for_state(player_state::playing));
     ASSERT_TRUE(button_created());
     ASSERT_EQ(3u, record->added.size());
-    for (const recording_taskbar::button& button : record->added) EXPECT_NE(nullptr, button.icon);
+    // Small icons at the window's DPI: 16 pixels at the test prefix's 96.
+    for (const recording_taskbar::button& button : record->added) {
+        ICONINFO info = {};
+        ASSERT_TRUE(::GetIconInfo(button.icon, &info));
+        BITMAP colour = {};
+        ::GetObjectW(info.hbmColor, sizeof(colour), &colour);
+        EXPECT_EQ(16, colour.bmWidth);
+        EXPECT_EQ(16, colour.bmHeight);
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+    }
     EXPECT_NE(record->added[1].icon, record->added[0].icon);
     EXPECT_NE(record->added[1].icon, record->added[2].icon);
 
