@@ -89,7 +89,10 @@ bool taskbar_button::button_created(HWND window, player_state state)
     const int size = icon_size(window);
     THUMBBUTTON buttons[] = {describe(previous_thumb, size), describe(play_pause_thumb(shown.icon), size),
                              describe(next_thumb, size)};
-    const HRESULT added = list->ThumbBarAddButtons(window, ARRAYSIZE(buttons), buttons);
+    HRESULT added = list->ThumbBarAddButtons(window, ARRAYSIZE(buttons), buttons);
+    // A button made again without the shell restarting (the window was
+    // hidden and shown) keeps its toolbar, which can only be added once.
+    if (FAILED(added)) added = list->ThumbBarUpdateButtons(window, ARRAYSIZE(buttons), buttons);
     if (FAILED(added)) {
         give_up(button_created_signature, added);
         return false;

@@ -26,6 +26,8 @@ public:
     HWND window = nullptr;  // the window of the last call
     // Every call from then on answers this.
     HRESULT answer = S_OK;
+    // ThumbBarAddButtons answers this when `answer` is a success.
+    HRESULT add_answer = S_OK;
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override
@@ -79,7 +81,8 @@ public:
     HRESULT STDMETHODCALLTYPE ThumbBarAddButtons(HWND h, UINT count, LPTHUMBBUTTON buttons) override
     {
         window = h;
-        return note("add " + describe(buttons, count, added));
+        const HRESULT result = note("add " + describe(buttons, count, added));
+        return FAILED(result) ? result : add_answer;
     }
     HRESULT STDMETHODCALLTYPE ThumbBarUpdateButtons(HWND h, UINT count, LPTHUMBBUTTON buttons) override
     {

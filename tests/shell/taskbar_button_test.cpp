@@ -179,6 +179,23 @@ TEST_F(taskbar_loading_test, the_thumbnail_buttons_send_the_panel_commands)
     EXPECT_TRUE(wait_until(at(a, player_state::playing))) << "Play/Pause while paused";
 }
 
+// A button made again while the toolbar is there (the window hidden and
+// shown): the toolbar, which cannot be added twice, is updated instead.
+TEST_F(taskbar_window_test, a_toolbar_that_is_there_already_is_updated)
+{
+    ASSERT_TRUE(button_created());
+    record->add_answer = E_INVALIDARG;
+    test_support::debug_capture capture;
+    ASSERT_TRUE(button_created());
+    EXPECT_EQ((strings{"add Previous Play Next", "add Previous Play Next", "update Previous Play Next"}),
+              new_calls());
+    player.state = player_state::playing;
+    main.follow_taskbar(handle);
+    player.state = player_state::unloaded;
+    EXPECT_EQ((strings{"state normal", "value 0/1000", "update Pause"}), new_calls());
+    EXPECT_TRUE(capture.lines().empty());
+}
+
 TEST_F(player_window_test, without_a_taskbar_nothing_is_called_and_the_failure_is_traced_once)
 {
     struct source_case {
@@ -211,7 +228,7 @@ TEST_F(taskbar_window_test, a_failing_taskbar_is_given_up_after_one_trace_until_
     test_support::debug_capture capture;
     ::SendMessageW(handle, main.taskbar.created_message(), 0, 0);
     EXPECT_FALSE(::KillTimer(handle, taskbar_timer));
-    EXPECT_EQ(strings{"add Previous Play Next"}, new_calls());
+    EXPECT_EQ((strings{"add Previous Play Next", "update Previous Play Next"}), new_calls());
     main.follow_taskbar(handle);
     EXPECT_EQ(strings{}, new_calls());
     EXPECT_EQ(strings{"bool __cdecl taskbar_button::button_created(struct HWND__ *,enum player_state) 80004001"},
