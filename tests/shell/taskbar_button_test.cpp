@@ -88,10 +88,7 @@ TEST_F(taskbar_loading_test, the_progress_follows_play_pause_stop_and_unload)
     EXPECT_LT(std::stoul(played[1].substr(6)), 100u) << played[1];
     EXPECT_EQ(played[1].substr(played[1].find('/')), "/1000");
     EXPECT_EQ("update Pause", played[2]);
-    // Within the second nothing changes.
-    main.follow_taskbar(handle);
-    EXPECT_EQ(strings{}, new_calls());
-    // After it, the value is where the medium is.
+    // A second on, the value is where the medium is.
     harness.pump(std::chrono::milliseconds(1100));
     const std::uint64_t before = taskbar::progress_value(player.playback_percent());
     main.follow_taskbar(handle);
@@ -177,6 +174,30 @@ TEST_F(taskbar_loading_test, the_thumbnail_buttons_send_the_panel_commands)
     EXPECT_EQ(L"Play", record->updated.back().tip);
     click(1);
     EXPECT_TRUE(wait_until(at(a, player_state::playing))) << "Play/Pause while paused";
+}
+
+// The times the window's clock would give, in ms.
+TEST_F(taskbar_window_test, the_value_changes_at_most_once_a_second)
+{
+    ASSERT_TRUE(button_created());
+    new_calls();
+    taskbar_button& button = main.taskbar;
+    button.follow(handle, player_state::playing, 10.0f, 50000);
+    EXPECT_EQ((strings{"state normal", "value 100/1000", "update Pause"}), new_calls());
+    button.follow(handle, player_state::playing, 12.0f, 50999);
+    EXPECT_EQ(strings{}, new_calls());
+    button.follow(handle, player_state::playing, 13.0f, 51000);
+    EXPECT_EQ(strings{"value 130/1000"}, new_calls());
+    button.follow(handle, player_state::paused, 13.5f, 51200);
+    EXPECT_EQ((strings{"state paused", "update Play"}), new_calls());
+    button.follow(handle, player_state::paused, 13.5f, 52500);
+    EXPECT_EQ(strings{"value 135/1000"}, new_calls());
+    button.follow(handle, player_state::stopped, 0.0f, 60000);
+    EXPECT_EQ(strings{"state none"}, new_calls());
+    // Playing again shows the value with the bar, a moment after the last.
+    button.follow(handle, player_state::playing, 0.0f, 60100);
+    EXPECT_EQ((strings{"state normal", "value 0/1000", "update Pause"}), new_calls());
+    EXPECT_EQ(handle, record->window);
 }
 
 // A button made again while the toolbar is there (the window hidden and
