@@ -174,3 +174,25 @@ for s in 48 32 16; do
     PNG32:"$work/icon$s.png"
 done
 convert "$work/icon48.png" "$work/icon32.png" "$work/icon16.png" tolvik.ico
+
+# Thumbnail toolbar buttons: light glyphs on nothing, the panel's shapes, at
+# 16, 24 and 32 pixels (96, 144 and 192 DPI). Coordinates are in sixteenths
+# of the icon.
+thumb_icon() {
+  local out=$1 shapes=$2 files=() s
+  for s in 32 24 16; do
+    local scaled
+    scaled=$(echo "$shapes" | awk -v s=$s '{
+      for (i = 1; i <= NF; i++) {
+        if ($i ~ /^[0-9.]+,[0-9.]+$/) { split($i, p, ","); $i = sprintf("%.2f,%.2f", p[1] * s / 16 - 0.5, p[2] * s / 16 - 0.5) }
+      }
+      print }')
+    convert -size ${s}x${s} xc:none -stroke none -fill '#f2f2f2' -draw "$scaled" PNG32:"$work/$out$s.png"
+    files+=("$work/$out$s.png")
+  done
+  convert "${files[@]}" "$out"
+}
+thumb_icon previous.ico "rectangle 3,3 5,13 polygon 13,3 13,13 5.5,8"
+thumb_icon play.ico "polygon 4.5,2.5 4.5,13.5 13,8"
+thumb_icon pause.ico "rectangle 4,3 7,13 rectangle 9,3 12,13"
+thumb_icon next.ico "rectangle 11,3 13,13 polygon 3,3 3,13 10.5,8"

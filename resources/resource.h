@@ -17,6 +17,12 @@
 #define IDB_BLACK 154
 #define IDB_WHITE 155
 
+// The thumbnail toolbar's button icons.
+#define IDI_PREVIOUS 160
+#define IDI_PLAY 161
+#define IDI_PAUSE 162
+#define IDI_NEXT 163
+
 #define IDC_URL_COMBO 1001
 #define IDC_BROWSE 1000
 

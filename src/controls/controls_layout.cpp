@@ -37,6 +37,57 @@ float panel_height_of(const images& sizes)
 
 } // namespace
 
+namespace {
+
+int scale_edge(int edge, float scale)
+{
+    return static_cast<int>(std::lround(static_cast<float>(edge) * scale));
+}
+
+// The pixel of the scaled picture under the centre of pixel `centre`.
+int scale_centre(int centre, float scale)
+{
+    return static_cast<int>(std::lround((static_cast<float>(centre) + 0.5f) * scale - 0.5f));
+}
+
+image_size scale_image(image_size size, float scale)
+{
+    return {static_cast<unsigned>(std::lround(static_cast<float>(size.width) * scale)),
+            static_cast<unsigned>(std::lround(static_cast<float>(size.height) * scale))};
+}
+
+} // namespace
+
+layout scale_layout(const layout& table, float scale)
+{
+    layout t = table;
+    for (float* length : {&t.title_left_margin, &t.title_left_width, &t.caption_left_gap, &t.caption_right_gap,
+                          &t.title_right_width, &t.title_right_margin, &t.panel_left_margin, &t.panel_left_width,
+                          &t.track_left_cap, &t.track_right_cap, &t.panel_right_width, &t.panel_right_margin,
+                          &t.thumb_base, &t.volume_base, &t.volume_range})
+        *length *= scale;
+    for (hot_spot& spot : t.title_spots) {
+        spot.left = scale_edge(spot.left, scale);
+        spot.top = scale_edge(spot.top, scale);
+        spot.right = scale_edge(spot.right, scale);
+        spot.bottom = scale_edge(spot.bottom, scale);
+    }
+    for (round_button& button : t.buttons) {
+        button.x = scale_centre(button.x, scale);
+        button.y = scale_centre(button.y, scale);
+        button.radius *= scale;
+    }
+    for (int* length : {&t.drag_origin, &t.volume_area_width, &t.volume_area_top, &t.volume_area_bottom})
+        *length = scale_edge(*length, scale);
+    return t;
+}
+
+images scale_images(const images& sizes, float scale)
+{
+    return {scale_image(sizes.panel, scale), scale_image(sizes.track, scale), scale_image(sizes.thumb, scale),
+            scale_image(sizes.volume_marker, scale), scale_image(sizes.title_bar, scale)};
+}
+
 metrics measure(const layout& table, const images& sizes, int width, int height, float opacity)
 {
     metrics m{};
@@ -52,6 +103,10 @@ metrics measure(const layout& table, const images& sizes, int width, int height,
     m.track_start = table.panel_left_width + table.track_left_cap;
     m.thumb_travel = static_cast<float>(width) - m.track_start - m.right_column
                      - static_cast<float>(sizes.thumb.width);
+    m.drag_origin = table.drag_origin;
+    m.volume_width = table.volume_area_width;
+    m.volume_top = table.volume_area_top;
+    m.volume_bottom = table.volume_area_bottom;
     m.sizes = sizes;
     return m;
 }
@@ -276,7 +331,8 @@ bool in_thumb(const RECT& thumb, int x, int y)
 
 bool in_volume_area(const metrics& m, int x, int y)
 {
-    return contains(m.width - 25, panel_top(m) + 8, m.width, panel_bottom(m) - 5, x, y);
+    return contains(m.width - m.volume_width, panel_top(m) + m.volume_top, m.width, panel_bottom(m) - m.volume_bottom,
+                    x, y);
 }
 
 int hover_hit(const layout& table, const metrics& m, const RECT& thumb, int x, int y)
@@ -294,9 +350,9 @@ bool on_controls(const layout& table, const metrics& m, const RECT& thumb, int x
            || in_track_area(m, x, y) || in_thumb(thumb, x, y) || in_volume_area(m, x, y);
 }
 
-int drag_offset_at(int x)
+int drag_offset_at(const metrics& m, int x)
 {
-    return x - 107;
+    return x - m.drag_origin;
 }
 
 int clamp_drag(int drag_offset, const metrics& m)
@@ -319,7 +375,8 @@ int below_panel_top(const metrics& m, int y)
 
 float pointer_volume(const metrics& m, int y)
 {
-    return static_cast<float>(25 - (below_panel_top(m, y) - 8)) / 25.0f;
+    return static_cast<float>(m.volume_width - (below_panel_top(m, y) - m.volume_top))
+           / static_cast<float>(m.volume_width);
 }
 
 float clamp_volume(float volume)

@@ -80,6 +80,14 @@ struct layout {
     float thumb_base;
     float volume_base;
     float volume_range;
+    // A position drag's offset is the pointer's x less this.
+    int drag_origin;
+    // The volume area: a column this wide at the right edge, from `top`
+    // below the panel's top edge to `bottom` above its bottom edge; the
+    // pointer's volume runs over the column's width from its top.
+    int volume_area_width;
+    int volume_area_top;
+    int volume_area_bottom;
 };
 
 inline constexpr layout default_layout = {
@@ -107,6 +115,7 @@ inline constexpr layout default_layout = {
         {0, 0, 0.0f, no_control},
     },
     12.0f, 4.0f, 28.0f,
+    107, 25, 8, 5,
 };
 
 // Pixel size of a loaded image, as its D3DXIMAGE_INFO reports it.
@@ -126,6 +135,18 @@ struct images {
 
 inline constexpr images default_images = {{130, 480}, {190, 6}, {19, 13}, {15, 6}, {60, 16}};
 
+// ---- Display scale ----
+// The table and the images above are in pixels at 96 DPI. A window on a
+// monitor of another DPI uses them scaled by dpi / 96, in physical pixels;
+// everything below then works on the scaled values as it does on these.
+
+// Lengths times the scale; a spot's edges rounded to whole pixels, a
+// button's centre to the pixel that the scaled picture's centre pixel falls
+// on. Scale 1 gives the table unchanged.
+layout scale_layout(const layout& table, float scale);
+// The images as drawn at the scale, rounded to whole pixels.
+images scale_images(const images& sizes, float scale);
+
 // The number of panel pictures stacked in the panel image.
 constexpr int panel_pictures = 12;
 
@@ -143,6 +164,10 @@ struct metrics {
     float right_column;  // B: panel right width + right margin
     float track_start;   // S: panel left width + track left cap
     float thumb_travel;  // L = W - S - B - thumb width
+    int drag_origin;
+    int volume_width;
+    int volume_top;
+    int volume_bottom;
     images sizes;
 };
 
@@ -240,8 +265,8 @@ bool in_track_area(const metrics& m, int x, int y);
 // (y = H - trunc(vertex y)), normalised. `thumb` points to its 4 vertices.
 RECT thumb_rect(const strip_vertex* thumb, int window_height);
 bool in_thumb(const RECT& thumb, int x, int y);
-// A 25-pixel column at the right edge, from 8 pixels below the panel's top
-// to 5 pixels above its bottom.
+// A column at the right edge (25 pixels at 96 DPI), from 8 pixels below the
+// panel's top to 5 pixels above its bottom.
 bool in_volume_area(const metrics& m, int x, int y);
 // The control to highlight: a button, else nothing over the thumb, else the
 // volume area, else nothing.
@@ -251,8 +276,8 @@ bool on_controls(const layout& table, const metrics& m, const RECT& thumb, int x
 
 // ---- Sliders ----
 
-// drag_offset for a pointer at window x during a position drag.
-int drag_offset_at(int x);
+// drag_offset for a pointer at window x during a position drag: x - 107 at 96 DPI.
+int drag_offset_at(const metrics& m, int x);
 // drag_offset clamped to 0..trunc(L); 0 when there is no travel at all.
 int clamp_drag(int drag_offset, const metrics& m);
 // Where a drag with the clamped offset would seek to, in percent of the
@@ -261,8 +286,8 @@ float drag_percent(int clamped_offset, const metrics& m);
 
 // off(y): the pointer's distance below the panel's top edge.
 int below_panel_top(const metrics& m, int y);
-// The linear volume a pointer at window y stands for, (25 - (off(y) - 8)) / 25,
-// not clamped: 1 at 8 pixels below the panel's top, 0 at 33.
+// The linear volume a pointer at window y stands for, (25 - (off(y) - 8)) / 25
+// at 96 DPI, not clamped: 1 at 8 pixels below the panel's top, 0 at 33.
 float pointer_volume(const metrics& m, int y);
 // A linear volume clamped to 0..1; anything not above 0 (NaN too) is 0.
 float clamp_volume(float volume);

@@ -1,5 +1,7 @@
 #include "controls/player_controls.h"
 
+#include "utility/scoped_lock.h"
+
 #include <d3dx9shape.h>
 
 player_controls::player_controls(tolvik* core, message_handler* owner)
@@ -15,7 +17,7 @@ player_controls::player_controls(player_link* link, message_handler* owner)
 player_controls::player_controls(message_handler* owner, player_link* link, std::unique_ptr<tolvik_link> own)
     : owner_window(owner), panel(8), track(8), thumb(4), drag_thumb(4), volume_marker(4), title_bar(8),
       white_info(), caption_info(), layout(controls::default_layout), mouse_position{-1, -1}, opacity(0.0f),
-      hover_id(controls::no_control), caption_scale(14.0f), caption_text(default_caption), caption_attempted(false),
+      hover_id(controls::no_control), caption_scale(caption_height), caption_text(default_caption), caption_attempted(false),
       caption_transform(), caption_size{0, 0}, volume_level(0.0f), position_percent(-1.0f), dragging_position(false), drag_offset(0),
       drag_percent(0.0f), dragging_volume(false), player(link != nullptr ? link : own.get()),
       core_link(std::move(own)), build_text(&D3DXCreateTextW)
@@ -41,8 +43,19 @@ controls::images player_controls::image_sizes() const
         if (e.image_info.Width == 0 || e.image_info.Height == 0) return fallback;
         return controls::image_size{e.image_info.Width, e.image_info.Height};
     };
-    return {size_of(panel, art.panel), size_of(track, art.track), size_of(thumb, art.thumb),
-            size_of(volume_marker, art.volume_marker), size_of(title_bar, art.title_bar)};
+    return controls::scale_images({size_of(panel, art.panel), size_of(track, art.track), size_of(thumb, art.thumb),
+                                   size_of(volume_marker, art.volume_marker), size_of(title_bar, art.title_bar)},
+                                  scale);
+}
+
+void player_controls::set_scale(float display_scale)
+{
+    utility::scoped_lock hold(lock);
+    if (display_scale == scale || !(display_scale > 0.0f)) return;
+    scale = display_scale;
+    layout = controls::scale_layout(controls::default_layout, scale);
+    caption_scale = caption_height * scale;
+    compact_caption();
 }
 
 controls::metrics player_controls::metrics_for(int width, int height) const

@@ -73,6 +73,9 @@ public:
     controls::images image_sizes() const;
     // The geometry of a window of the given size at the current fade level.
     controls::metrics metrics_for(int width, int height) const;
+    // Lays the controls and the caption out at the display scale (each
+    // frame takes the window's).
+    void set_scale(float display_scale);
 
     message_handler* owner_window;
     utility::critical_section lock;
@@ -87,7 +90,9 @@ public:
     D3DXIMAGE_INFO white_info;
     IDirect3DTexture9Ptr caption_texture;
     D3DXIMAGE_INFO caption_info;
+    // The layout table at `scale`.
     controls::layout layout;
+    float scale = 1.0f;
     POINT mouse_position;
     float opacity;
     int hover_id;
@@ -120,6 +125,9 @@ private:
 
 // The default caption, shown while nothing is loaded.
 extern const wchar_t default_caption[];
+
+// The caption's letter height at 96 DPI, in pixels.
+constexpr float caption_height = 14.0f;
 
 // A caption text that fits the shell's path-shortening buffer (259 units and
 // the terminator): longer texts lose their middle to "...", cut at path

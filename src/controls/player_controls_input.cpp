@@ -87,7 +87,8 @@ LRESULT player_controls::message_proc(HWND window, UINT message, WPARAM wparam, 
 void player_controls::on_mouse_move(HWND window, int x, int y, WPARAM wparam)
 {
     if (dragging_position) {
-        drag_offset = controls::drag_offset_at(x);
+        const dimensions size = window_extent(window);
+        drag_offset = controls::drag_offset_at(metrics_for(size.width, size.height), x);
     } else if (dragging_volume) {
         const dimensions size = window_extent(window);
         player->set_volume(controls::pointer_volume(metrics_for(size.width, size.height), y));
@@ -118,7 +119,7 @@ void player_controls::on_left_press(HWND window, int x, int y)
 
 void player_controls::aim_position_drag(const controls::metrics& m, int x)
 {
-    drag_offset = controls::clamp_drag(controls::drag_offset_at(x), m);
+    drag_offset = controls::clamp_drag(controls::drag_offset_at(m, x), m);
     drag_percent = controls::drag_percent(drag_offset, m);
 }
 

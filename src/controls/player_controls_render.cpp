@@ -71,6 +71,7 @@ void player_controls::render()
     if (!device) _com_issue_error(D3DERR_INVALIDCALL);
     utility::scoped_lock hold(lock);
     try {
+        set_scale(player->display_scale());
         const dimensions size = player->window_size();
         const controls::metrics before = metrics_for(size.width, size.height);
         const controls::offset origin = controls::layout_origin(before);
@@ -149,6 +150,7 @@ void player_controls::render()
 void player_controls::update_layout()
 {
     utility::scoped_lock hold(lock);
+    set_scale(player->display_scale());
     const dimensions size = player->window_size();
     const controls::images sizes = image_sizes();
 

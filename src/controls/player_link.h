@@ -15,6 +15,8 @@ public:
     virtual void set_volume(float volume) = 0;
     virtual void seek_percent(float percent) = 0;
     virtual void toggle_full_screen() = 0;
+    // The window's monitor DPI over 96: the factor the controls are drawn at.
+    virtual float display_scale() { return 1.0f; }
 
 protected:
     ~player_link() = default;
@@ -31,6 +33,7 @@ public:
     void set_volume(float volume) override;
     void seek_percent(float percent) override;
     void toggle_full_screen() override;
+    float display_scale() override;
 
     tolvik* player;
 };

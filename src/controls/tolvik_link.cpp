@@ -22,3 +22,5 @@ void tolvik_link::set_volume(float volume) { player->set_volume(volume); }
 void tolvik_link::seek_percent(float percent) { player->seek_percent(percent); }
 
 void tolvik_link::toggle_full_screen() { player->toggle_full_screen(); }
+
+float tolvik_link::display_scale() { return player->main_window.display_scale(); }

@@ -77,10 +77,15 @@ void player_window::create_window()
         size = player->window_size;
     }
     create(WS_EX_COMPOSITED, title.c_str(), WS_THICKFRAME | WS_SYSMENU, 100, 100, size.width, size.height);
+    dpi = window_dpi(handle);
 
     ::SetWindowTheme(handle, L"", L"");
     disable_non_client_rendering(handle);
     update_window_size(handle, false);
+
+    // An elevated window would not otherwise hear from the shell.
+    if (taskbar.created_message() != 0)
+        ::ChangeWindowMessageFilterEx(handle, taskbar.created_message(), MSGFLT_ALLOW, nullptr);
 
     drop = new drop_target(this);
     HRESULT registered = ::RegisterDragDrop(handle, drop);
@@ -105,6 +110,10 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
     // What decides which monitor holds the window.
     if (message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) player->monitor_may_have_changed();
     try {
+        if (message == taskbar.created_message() && message != 0) {
+            onTaskbarButtonCreated(hwnd);
+            return 0;
+        }
         switch (message) {
         case WM_DESTROY: onDestroy(hwnd); return 0;
         case WM_MOVE:
@@ -133,6 +142,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case WM_MOVING: return onMoving(reinterpret_cast<RECT*>(lparam));
         case WM_EXITSIZEMOVE: onExitSizeMove(hwnd); return 0;
         case WM_MOUSELEAVE: onMouseLeave(); return 0;
+        case WM_DPICHANGED: onDpiChanged(hwnd, LOWORD(wparam), reinterpret_cast<const RECT*>(lparam)); return 0;
         case WM_KEYDOWN:
             if (onKeyDown(hwnd, wparam, lparam)) return 0;
             break;
@@ -229,6 +239,10 @@ void player_window::onPaint(HWND hwnd)
 
 void player_window::onTimer(HWND hwnd, WPARAM id)
 {
+    if (id == taskbar_timer) {
+        follow_taskbar(hwnd);
+        return;
+    }
     if (id != cursor_timer) {
         ::DefWindowProcW(hwnd, WM_TIMER, id, 0);
         return;

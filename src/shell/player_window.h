@@ -2,13 +2,16 @@
 // scene over its whole area.
 #pragma once
 
+#include "shell/display_scale.h"
 #include "shell/pointer_rest.h"
 #include "shell/sizing_rules.h"
+#include "shell/taskbar_button.h"
 #include "shell/window.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
 #include "utility/owned_menu.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +77,12 @@ public:
     void onExitSizeMove(HWND window);
     void onMouseLeave();
     void onShowLoadingName();
+    void onTaskbarButtonCreated(HWND window);
+    // Moved onto a monitor of another DPI: takes the system's rectangle.
+    void onDpiChanged(HWND window, unsigned dpi, const RECT* suggested);
+
+    // The factor the controls and the smallest sizes are at (any thread).
+    float display_scale() const { return ::display_scale(dpi); }
     // The keys that are not accelerators, the wheel and the media keys;
     // false for what is left to the system.
     bool onKeyDown(HWND window, WPARAM key, LPARAM flags);
@@ -87,6 +96,8 @@ public:
     void build_filters_menu(HMENU popup, int position);
     bool show_filter_properties(unsigned int index);
 
+    // Brings the taskbar button up to the player's state and position.
+    void follow_taskbar(HWND window);
     // Re-reads the window's size; refits when it differs from the player's.
     void update_window_size(HWND window, bool sizing_ended);
     // A mouse button or wheel message, or a real move, was seen.
@@ -114,6 +125,10 @@ public:
     std::wstring loading_name;
     // The part of the wheel's turning not yet a whole notch (window thread).
     int wheel_remainder = 0;
+    // The progress and thumbnail toolbar on the taskbar button (window thread).
+    taskbar_button taskbar;
+    // The DPI of the window's monitor; written on the window's thread.
+    std::atomic<unsigned> dpi{default_dpi};
 };
 
 // Timer that hides the cursor in full screen after a while without mouse activity.

@@ -22,7 +22,7 @@ void player_window::onGetMinMaxInfo(HWND hwnd, MINMAXINFO* info)
     monitor.cbSize = sizeof(monitor);
     ::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
     sizing::apply_min_max(sizing::min_max(size_of(monitor.rcMonitor), size_of(monitor.rcWork), player->full_screen,
-                                          player->display_aspect()),
+                                          player->display_aspect(), display_scale()),
                           *info);
 }
 
@@ -31,4 +31,18 @@ LRESULT player_window::onSizing(WPARAM edge, RECT* rectangle)
     refit.sizing();
     *rectangle = sizing::on_sizing(static_cast<int>(edge), *rectangle, player->display_aspect());
     return TRUE;
+}
+
+void player_window::onDpiChanged(HWND hwnd, unsigned new_dpi, const RECT* suggested)
+{
+    // The controls take the new scale with the next frame, the limits with
+    // the next WM_GETMINMAXINFO.
+    dpi = new_dpi;
+    // Full screen the window already covers its monitor.
+    if (suggested == nullptr || player->full_screen) return;
+    // The system's rectangle, in physical pixels; the resize that follows
+    // refits a zoom preset to the video at the preset from there, so 100 %
+    // stays one video pixel per pixel, and Free keeps the suggested width.
+    ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
 }

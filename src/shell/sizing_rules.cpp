@@ -162,7 +162,8 @@ dimensions update_picture_size(dimensions video, dimensions window, bool full_sc
     return picture;
 }
 
-min_max_limits min_max(dimensions monitor, dimensions work_area, bool full_screen, double aspect)
+min_max_limits min_max(dimensions monitor, dimensions work_area, bool full_screen, double aspect,
+                       double display_scale)
 {
     dimensions limit = monitor;
     if (!full_screen) {
@@ -172,7 +173,8 @@ min_max_limits min_max(dimensions monitor, dimensions work_area, bool full_scree
         else
             limit = {work_area.width, truncated(std::ceil(work_area.width / aspect))};
     }
-    return {limit, POINT{0, 0}, limit, {160, truncated(160.0 / aspect)}};
+    const double least_width = std::floor(160.0 * display_scale);
+    return {limit, POINT{0, 0}, limit, {truncated(least_width), truncated(least_width / aspect)}};
 }
 
 void apply_min_max(const min_max_limits& limits, MINMAXINFO& info)

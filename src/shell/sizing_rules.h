@@ -85,8 +85,10 @@ struct min_max_limits {
 };
 
 // Windowed, the largest rectangle of ratio `aspect` inside the work area;
-// full screen, the whole monitor. The minimum is 160 wide at ratio `aspect`.
-min_max_limits min_max(dimensions monitor, dimensions work_area, bool full_screen, double aspect);
+// full screen, the whole monitor. The minimum is 160 wide at 96 DPI, times
+// the display scale, at ratio `aspect`.
+min_max_limits min_max(dimensions monitor, dimensions work_area, bool full_screen, double aspect,
+                       double display_scale);
 
 // Copies the limits into the message's record, leaving its other fields.
 void apply_min_max(const min_max_limits& limits, MINMAXINFO& info);

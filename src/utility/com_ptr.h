@@ -9,6 +9,7 @@
 #include <d3dx9.h>
 #include <dshow.h>
 #include <ole2.h>
+#include <shobjidl.h>
 #include <vmr9.h>
 
 #if defined(__MINGW32__)
@@ -49,6 +50,7 @@ _COM_SMARTPTR_TYPEDEF(IEnumMoniker, __uuidof(IEnumMoniker));
 _COM_SMARTPTR_TYPEDEF(IBindCtx, __uuidof(IBindCtx));
 _COM_SMARTPTR_TYPEDEF(IDropTarget, __uuidof(IDropTarget));
 _COM_SMARTPTR_TYPEDEF(IDataObject, __uuidof(IDataObject));
+_COM_SMARTPTR_TYPEDEF(ITaskbarList3, __uuidof(ITaskbarList3));
 _COM_SMARTPTR_TYPEDEF(IDirect3D9, __uuidof(IDirect3D9));
 _COM_SMARTPTR_TYPEDEF(IDirect3D9Ex, __uuidof(IDirect3D9Ex));
 _COM_SMARTPTR_TYPEDEF(IDirect3DDevice9, __uuidof(IDirect3DDevice9));

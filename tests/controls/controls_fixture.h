@@ -28,8 +28,10 @@ struct recording_player : player_link {
     std::vector<float> volumes;
     std::vector<float> seeks;
     int toggles = 0;
+    float scale = 1.0f;
 
     dimensions window_size() override { return size; }
+    float display_scale() override { return scale; }
     bool full_screen() override { return full; }
     void set_volume(float volume) override { volumes.push_back(volume); }
     void seek_percent(float percent) override { seeks.push_back(percent); }

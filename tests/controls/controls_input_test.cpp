@@ -8,6 +8,8 @@
 #include "utility/scope_guard.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -46,32 +48,69 @@ const click_case clicks[] = {
     {"title bar between the spots", {150, 4}, {150, 4}, 0, 0},
 };
 
-class controls_input : public controls_window_fixture {};
+// The same window at 144 DPI: the panel is 60 pixels high, its top edge at
+// y 180, and its buttons and the title spots are where the scaled pictures
+// put them.
+const int scaled_top = 180;
+const click_case scaled_clicks[] = {
+    {"play", {21, scaled_top + 20}, {21, scaled_top + 20}, WM_COMMAND, ID_PLAY},
+    {"play/pause", {47, scaled_top + 20}, {47, scaled_top + 20}, WM_COMMAND, ID_PLAY_PAUSE},
+    {"stop", {72, scaled_top + 20}, {72, scaled_top + 20}, WM_COMMAND, ID_STOP},
+    {"previous", {98, scaled_top + 20}, {98, scaled_top + 20}, WM_COMMAND, ID_PREVIOUS},
+    {"next", {123, scaled_top + 20}, {123, scaled_top + 20}, WM_COMMAND, ID_NEXT},
+    {"eject opens a file", {123, scaled_top + 45}, {123, scaled_top + 45}, WM_COMMAND, ID_OPEN_FILE},
+    {"next's 96-DPI place", {82, 213}, {82, 213}, 0, 0},
+    {"minimise", {284, 6}, {284, 6}, WM_SYSCOMMAND, SC_MINIMIZE},
+    {"maximise", {298, 6}, {298, 6}, WM_SYSCOMMAND, SC_MAXIMIZE},
+    {"close", {312, 12}, {312, 12}, WM_SYSCOMMAND, SC_CLOSE},
+    {"below close", {312, 14}, {312, 14}, 0, 0},
+};
+
+class controls_input : public controls_window_fixture {
+protected:
+    void expect_clicks(const click_case* cases, std::size_t count)
+    {
+        for (const click_case& c : std::vector<click_case>(cases, cases + count)) {
+            SCOPED_TRACE(c.name);
+            controls.reset(new player_controls(&player, &owner));
+            show_bands();
+            owner.received.clear();
+
+            mouse(WM_LBUTTONDOWN, c.press.x, c.press.y, MK_LBUTTON);
+            EXPECT_TRUE(owner.commands().empty()) << "a press posts nothing";
+            mouse(WM_LBUTTONUP, c.release.x, c.release.y);
+
+            const std::vector<message_record> posted = owner.commands();
+            if (c.message == 0) {
+                EXPECT_TRUE(posted.empty());
+            } else {
+                ASSERT_EQ(1u, posted.size());
+                EXPECT_EQ(c.message, posted[0].message);
+                EXPECT_EQ(c.command, posted[0].wparam);
+                EXPECT_EQ(0, posted[0].lparam);
+            }
+            EXPECT_EQ(nullptr, ::GetCapture()) << "a button click never captures the mouse";
+            EXPECT_EQ(0, player.toggles);
+        }
+    }
+};
 
 TEST_F(controls_input, a_click_acts_once_on_release)
 {
-    for (const click_case& c : clicks) {
-        SCOPED_TRACE(c.name);
-        controls.reset(new player_controls(&player, &owner));
-        show_bands();
-        owner.received.clear();
+    expect_clicks(clicks, std::size(clicks));
+}
 
-        mouse(WM_LBUTTONDOWN, c.press.x, c.press.y, MK_LBUTTON);
-        EXPECT_TRUE(owner.commands().empty()) << "a press posts nothing";
-        mouse(WM_LBUTTONUP, c.release.x, c.release.y);
-
-        const std::vector<message_record> posted = owner.commands();
-        if (c.message == 0) {
-            EXPECT_TRUE(posted.empty());
-        } else {
-            ASSERT_EQ(1u, posted.size());
-            EXPECT_EQ(c.message, posted[0].message);
-            EXPECT_EQ(c.command, posted[0].wparam);
-            EXPECT_EQ(0, posted[0].lparam);
-        }
-        EXPECT_EQ(nullptr, ::GetCapture()) << "a button click never captures the mouse";
-        EXPECT_EQ(0, player.toggles);
-    }
+TEST_F(controls_input, at_144_dpi_the_buttons_answer_at_their_scaled_places)
+{
+    player.scale = 1.5f;
+    expect_clicks(scaled_clicks, std::size(scaled_clicks));
+    // The volume column is 38 pixels wide, from 12 below the panel's top.
+    controls.reset(new player_controls(&player, &owner));
+    show_bands();
+    mouse(WM_LBUTTONDOWN, 290, scaled_top + 31, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 290, scaled_top + 31);
+    ASSERT_EQ(1u, player.volumes.size());
+    EXPECT_FLOAT_EQ(0.5f, player.volumes[0]);
 }
 
 TEST_F(controls_input, a_double_click_acts_twice)

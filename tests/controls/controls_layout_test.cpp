@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -472,7 +473,7 @@ TEST(controls_drag, offset_clamps_to_the_travel_and_gives_the_percentage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "pointer x " << c.pointer_x);
-        const int d = clamp_drag(drag_offset_at(c.pointer_x), m);
+        const int d = clamp_drag(drag_offset_at(m, c.pointer_x), m);
         EXPECT_EQ(c.offset, d);
         EXPECT_FLOAT_EQ(c.percent, drag_percent(d, m));
     }
@@ -481,7 +482,7 @@ TEST(controls_drag, offset_clamps_to_the_travel_and_gives_the_percentage)
     for (int width : {145, 100}) {
         SCOPED_TRACE(testing::Message() << "width " << width);
         const metrics narrow = frame(1.0f, width);
-        const int d = clamp_drag(drag_offset_at(300), narrow);
+        const int d = clamp_drag(drag_offset_at(narrow, 300), narrow);
         EXPECT_EQ(0, d);
         EXPECT_EQ(0.0f, drag_percent(d, narrow));
     }
@@ -550,6 +551,141 @@ TEST(controls_transform, caption_rides_with_the_title_bar_and_centres_on_the_win
         EXPECT_FLOAT_EQ(c.width * -0.5f, origin.x);
         EXPECT_FLOAT_EQ(c.height * -0.5f, origin.y);
     }
+}
+
+} // namespace
+
+namespace {
+
+bool same_spots(const hot_spot& a, const hot_spot& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.id == b.id
+           && a.anchor == b.anchor;
+}
+
+TEST(controls_scale, one_keeps_the_table_and_the_images_as_they_are)
+{
+    const layout t = scale_layout(default_layout, 1.0f);
+    EXPECT_EQ(0, std::memcmp(&default_layout, &t, sizeof(layout)));
+    const images i = scale_images(default_images, 1.0f);
+    EXPECT_EQ(0, std::memcmp(&default_images, &i, sizeof(images)));
+}
+
+TEST(controls_scale, lengths_scale_and_places_land_on_the_scaled_pictures_pixels)
+{
+    struct scale_case {
+        float scale;
+        hot_spot minimise;
+        hot_spot system_menu;
+        round_button play, next, eject;
+        float left_width, right_width, thumb_base, volume_range;
+        int drag_origin, volume_width, volume_top, volume_bottom;
+        images sizes;
+    };
+    const scale_case cases[] = {
+        {1.5f, {-42, 0, -29, 14, minimise_spot, anchor_right}, {0, 0, 24, 24, system_menu_spot, 0},
+         {21, 20, 11.25f, play_button}, {123, 20, 11.25f, next_button}, {123, 45, 11.25f, eject_button},
+         141.0f, 36.0f, 18.0f, 42.0f, 161, 38, 12, 8,
+         {{195, 720}, {285, 9}, {29, 20}, {23, 9}, {90, 24}}},
+        {2.0f, {-56, 0, -38, 18, minimise_spot, anchor_right}, {0, 0, 32, 32, system_menu_spot, 0},
+         // A pixel's centre falls between two scaled pixels: the right and lower one.
+         {29, 27, 15.0f, play_button}, {165, 27, 15.0f, next_button}, {165, 61, 15.0f, eject_button},
+         188.0f, 48.0f, 24.0f, 56.0f, 214, 50, 16, 10,
+         {{260, 960}, {380, 12}, {38, 26}, {30, 12}, {120, 32}}},
+        {1.25f, {-35, 0, -24, 11, minimise_spot, anchor_right}, {0, 0, 20, 20, system_menu_spot, 0},
+         {18, 16, 9.375f, play_button}, {103, 16, 9.375f, next_button}, {103, 38, 9.375f, eject_button},
+         117.5f, 30.0f, 15.0f, 35.0f, 134, 31, 10, 6,
+         {{163, 600}, {238, 8}, {24, 16}, {19, 8}, {75, 20}}},
+    };
+    for (const scale_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale);
+        const layout t = scale_layout(default_layout, c.scale);
+        EXPECT_TRUE(same_spots(c.minimise, t.title_spots[2]));
+        EXPECT_TRUE(same_spots(c.system_menu, t.title_spots[1]));
+        // The spots still meet edge to edge.
+        EXPECT_EQ(t.title_spots[2].right, t.title_spots[3].left);
+        EXPECT_EQ(t.title_spots[3].right, t.title_spots[4].left);
+        EXPECT_EQ(0, t.title_spots[4].right);
+        for (const round_button* expected : {&c.play, &c.next, &c.eject}) {
+            const round_button& b = t.buttons[expected->id == eject_button ? 10 : expected->id];
+            EXPECT_EQ(expected->id, b.id);
+            EXPECT_EQ(expected->x, b.x) << b.id;
+            EXPECT_EQ(expected->y, b.y) << b.id;
+            EXPECT_FLOAT_EQ(expected->radius, b.radius) << b.id;
+        }
+        EXPECT_FLOAT_EQ(c.left_width, t.panel_left_width);
+        EXPECT_FLOAT_EQ(c.right_width, t.panel_right_width);
+        EXPECT_FLOAT_EQ(c.thumb_base, t.thumb_base);
+        EXPECT_FLOAT_EQ(c.volume_range, t.volume_range);
+        EXPECT_EQ(c.drag_origin, t.drag_origin);
+        EXPECT_EQ(c.volume_width, t.volume_area_width);
+        EXPECT_EQ(c.volume_top, t.volume_area_top);
+        EXPECT_EQ(c.volume_bottom, t.volume_area_bottom);
+        const images i = scale_images(default_images, c.scale);
+        EXPECT_EQ(0, std::memcmp(&c.sizes, &i, sizeof(images)));
+    }
+}
+
+// At 144 DPI the panel is 60 pixels high in a 960 x 720 window, and every
+// hit test answers at the scaled places.
+TEST(controls_scale, hit_tests_answer_at_the_scaled_places)
+{
+    const float s = 1.5f;
+    const layout t = scale_layout(default_layout, s);
+    const metrics m = measure(t, scale_images(default_images, s), 960, 720, 1.0f);
+    EXPECT_FLOAT_EQ(60.0f, m.panel_height);
+    EXPECT_FLOAT_EQ(24.0f, m.title_height);
+    const int top = 720 - 60;
+    struct point_case {
+        const char* name;
+        int x, y;
+        int button;
+        int spot;
+        bool track;
+        bool volume;
+    };
+    const point_case cases[] = {
+        {"play", 21, top + 20, play_button, no_spot, false, false},
+        {"play/pause", 47, top + 20, play_pause_button, no_spot, false, false},
+        {"stop", 72, top + 20, stop_button, no_spot, false, false},
+        {"previous", 98, top + 20, previous_button, no_spot, false, false},
+        {"next", 123, top + 20, next_button, no_spot, false, false},
+        {"full screen", 47, top + 45, full_screen_button, no_spot, false, false},
+        {"eject at its rim", 123 + 11, top + 45, eject_button, no_spot, false, false},
+        {"beyond the eject rim", 123 + 12, top + 45, no_control, no_spot, false, false},
+        {"next's 96-DPI place", 82, top + 13, no_control, no_spot, false, false},
+        {"the track's first pixel", 141, top, no_control, no_spot, true, false},
+        {"left of the track", 140, top + 30, no_control, no_spot, false, false},
+        {"the track's last pixel", 917, top + 59, no_control, no_spot, true, false},
+        {"the volume column", 922, top + 12, no_control, no_spot, false, true},
+        {"above the volume column", 922, top + 11, no_control, no_spot, false, false},
+        {"the volume column's last row", 959, top + 51, no_control, no_spot, false, true},
+        {"the system menu", 23, 23, no_control, system_menu_spot, false, false},
+        {"minimise", 918, 0, no_control, minimise_spot, false, false},
+        {"maximise", 931, 13, no_control, maximise_spot, false, false},
+        {"close", 959, 13, no_control, close_spot, false, false},
+        {"below the close spot", 959, 14, no_control, no_spot, false, false},
+    };
+    for (const point_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.button, button_hit(t, m, c.x, c.y));
+        EXPECT_EQ(c.spot, title_hit(t, m, c.x, c.y));
+        EXPECT_EQ(c.track, in_track_area(m, c.x, c.y));
+        EXPECT_EQ(c.volume, in_volume_area(m, c.x, c.y));
+    }
+    // The volume runs over the column's width from its top.
+    EXPECT_FLOAT_EQ(1.0f, pointer_volume(m, top + 12));
+    EXPECT_FLOAT_EQ(0.5f, pointer_volume(m, top + 31));
+    EXPECT_FLOAT_EQ(0.0f, pointer_volume(m, top + 50));
+    // A drag seeks from the scaled thumb's centre.
+    EXPECT_EQ(0, clamp_drag(drag_offset_at(m, 161), m));
+    EXPECT_EQ(100, clamp_drag(drag_offset_at(m, 261), m));
+    // The bands show while the pointer is within the scaled heights.
+    const images sizes = scale_images(default_images, s);
+    EXPECT_TRUE(bands_wanted(sizes, 720, 661, false));
+    EXPECT_FALSE(bands_wanted(sizes, 720, 660, false));
+    EXPECT_TRUE(bands_wanted(sizes, 720, 23, false));
+    EXPECT_FALSE(bands_wanted(sizes, 720, 24, false));
 }
 
 } // namespace

@@ -5,8 +5,13 @@
 # frame). At 200 % and 50 % the figures against ffmpeg's bilinear scaling
 # of the frame are logged. At 16:9, a window of odd width, the picture is the
 # frame widened as drawn, one pixel to a pixel of the window.
+# With e2e_dpi set the prefix has that DPI (LogPixels): the picture and the
+# window sizes are the same.
 . "$(dirname "$0")/driver.sh"
-e2e_begin picture
+e2e_begin "picture${e2e_dpi:+_$e2e_dpi}"
+if [ -n "${e2e_dpi:-}" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$e2e_dpi" /f >/dev/null 2>&1 </dev/null
+fi
 
 media=$(e2e_scratch)
 still="$media/still.png"
@@ -77,4 +82,4 @@ awk -v d="$db" 'BEGIN { exit !(d == "inf" || d + 0 >= 40) }' ||
   e2e_fail "at 16:9 the picture is $db dB from the frame widened to 853 pixels, under 40"
 
 e2e_close
-e2e_log "picture: ok"
+e2e_log "picture${e2e_dpi:+ at $e2e_dpi DPI}: ok"

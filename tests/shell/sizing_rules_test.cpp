@@ -161,7 +161,7 @@ TEST(sizing_rules, refit_gives_window_picture_and_minimum_size)
         EXPECT_EQ(r.picture,
                   sizing::update_picture_size(r.video, stored, r.full_screen, r.aspect_mode, r.letterbox_mode));
         const double aspect = sizing::display_aspect(r.aspect_mode, r.video);
-        EXPECT_EQ(r.min_track, sizing::min_max(monitor, {1920, 1040}, r.full_screen, aspect).min_track_size);
+        EXPECT_EQ(r.min_track, sizing::min_max(monitor, {1920, 1040}, r.full_screen, aspect, 1.0).min_track_size);
     }
 }
 
@@ -211,7 +211,7 @@ TEST(sizing_rules, minmax_limits_the_window_to_the_aspect_inside_the_work_area)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        const sizing::min_max_limits limits = sizing::min_max(r.monitor, r.work_area, r.full_screen, r.aspect);
+        const sizing::min_max_limits limits = sizing::min_max(r.monitor, r.work_area, r.full_screen, r.aspect, 1.0);
         EXPECT_EQ(r.limit, limits.max_size);
         EXPECT_EQ(r.limit, limits.max_track_size);
         EXPECT_EQ(r.min_track, limits.min_track_size);
@@ -538,6 +538,33 @@ TEST(sizing_rules, entering_and_leaving_full_screen_refit_at_the_same_size)
         EXPECT_EQ(refit_step::full, gate.size_changed(screen, screen, zoom, false)) << "restored";
         EXPECT_EQ(refit_step::none, gate.size_changed(screen, screen, zoom, false));
         EXPECT_EQ(refit_step::none, gate.sizing_ended(screen, screen, zoom, false));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(sizing_rules, the_smallest_window_grows_with_the_display_scale)
+{
+    struct row {
+        double scale;
+        double aspect;
+        dimensions min_track;
+    };
+    const row rows[] = {
+        {1.0, 1.7777777777777777, {160, 90}}, {1.5, 1.7777777777777777, {240, 135}},
+        {1.5, 1.3333333333333333, {240, 180}}, {1.5, 2.4, {240, 100}},
+        {1.25, 1.7777777777777777, {200, 112}}, {2.0, 1.3333333333333333, {320, 240}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "scale " << r.scale << " aspect " << r.aspect);
+        for (bool full_screen : {false, true})
+            EXPECT_EQ(r.min_track,
+                      sizing::min_max({1920, 1080}, {1920, 1040}, full_screen, r.aspect, r.scale).min_track_size);
+        // The largest sizes do not depend on it.
+        EXPECT_EQ(sizing::min_max({1920, 1080}, {1920, 1040}, false, r.aspect, 1.0).max_size,
+                  sizing::min_max({1920, 1080}, {1920, 1040}, false, r.aspect, r.scale).max_size);
     }
 }
 
