@@ -2,6 +2,7 @@
 
 #include "resource.h"
 #include "shell/display_scale.h"
+#include "support/message_pump.h"
 
 namespace {
 
@@ -58,9 +59,9 @@ TEST_F(player_window_test, a_dpi_change_takes_the_suggested_place_and_keeps_the_
     for (const change_case& c : cases) {
         SCOPED_TRACE(c.name);
         player.set_zoom_mode(c.zoom);
-        drain();
+        test_support::handle_waiting_messages();
         ::SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&c.suggested));
-        drain();
+        test_support::handle_waiting_messages();
         EXPECT_EQ(144u, main.dpi.load());
         EXPECT_EQ(1.5f, main.display_scale());
         const RECT r = window_rect(handle);
@@ -76,7 +77,7 @@ TEST_F(player_window_test, a_dpi_change_takes_the_suggested_place_and_keeps_the_
         // Back at 96 DPI the limits are today's.
         const RECT here = window_rect(handle);
         ::SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&here));
-        drain();
+        test_support::handle_waiting_messages();
         EXPECT_EQ(1.0f, main.display_scale());
         EXPECT_EQ(160, limits_of(handle).ptMinTrackSize.x);
         EXPECT_EQ(120, limits_of(handle).ptMinTrackSize.y);
@@ -85,17 +86,17 @@ TEST_F(player_window_test, a_dpi_change_takes_the_suggested_place_and_keeps_the_
     // Full screen the window stays over its monitor.
     player.set_zoom_mode(ID_ZOOM_100);
     ::SendMessageW(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    drain();
+    test_support::handle_waiting_messages();
     ASSERT_TRUE(player.full_screen);
     const RECT covering = window_rect(handle);
     const RECT suggested = {10, 10, 500, 400};
     ::SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-    drain();
+    test_support::handle_waiting_messages();
     EXPECT_EQ(1.5f, main.display_scale());
     const RECT after = window_rect(handle);
     EXPECT_TRUE(::EqualRect(&covering, &after));
     ::SendMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
-    drain();
+    test_support::handle_waiting_messages();
     const RECT here = window_rect(handle);
     ::SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&here));
 }
