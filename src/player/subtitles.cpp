@@ -1,0 +1,67 @@
+// The player's subtitles: found on each load, attached by opening a
+// subtitles file, and shown, hidden and moved by the keys.
+#include "player/tolvik.h"
+
+#include "player/player_notices.h"
+#include "shell/command_line.h"
+#include "utility/debug_stream.h"
+#include "utility/scoped_lock.h"
+
+#include <algorithm>
+
+void tolvik::find_subtitles()
+{
+    utility::scoped_lock hold(player_lock);
+    // Whatever the medium before had, this one starts without.
+    const std::uint32_t medium = subtitle_choice.begin_medium();
+    if (load_failed || !has_video || playlist_position == playlist.end()) return;
+    const std::wstring& path = *playlist_position;
+    if (command_line::is_url(path)) return;
+    subtitle_loading.find_beside(medium, subtitle_files.full_path(path));
+}
+
+void tolvik::install_subtitles(std::uint32_t medium, const subtitles::outcome& found)
+{
+    if (!found.cues) return;  // the loader traced why
+    utility::scoped_lock hold(player_lock);
+    if (state == player_state::unloaded || !has_video) {
+        utility::wdout << L"Subtitles " << found.path << L" not shown: no video is loaded" << std::endl;
+        return;
+    }
+    if (!subtitle_choice.install(medium, found.cues, found.path)) {
+        utility::wdout << L"Subtitles " << found.path << L" not shown: another medium was loaded meanwhile"
+                       << std::endl;
+        return;
+    }
+    utility::wdout << L"Subtitles " << found.path << L" shown with the medium" << std::endl;
+}
+
+bool tolvik::offer_subtitles(const std::vector<std::wstring>& items)
+{
+    if (items.empty() || !std::all_of(items.begin(), items.end(), subtitles::is_subtitles_name)) return false;
+    if (state == player_state::unloaded) {
+        utility::wdout << L"Subtitles " << items.front() << L" not opened: they need a video loaded first"
+                       << std::endl;
+        return true;
+    }
+    if (items.size() > 1)
+        utility::wdout << L"Of " << items.size() << L" subtitles files the first is attached" << std::endl;
+    // The medium's number now: should another load come before the file is
+    // read, the file is not shown with it.
+    subtitle_loading.attach(subtitle_choice.medium(), subtitle_files.full_path(items.front()));
+    return true;
+}
+
+void tolvik::toggle_subtitles()
+{
+    utility::scoped_lock hold(player_lock);
+    utility::wdout << (subtitle_choice.toggle_visible() ? subtitles_on_notice : subtitles_off_notice) << std::endl;
+}
+
+void tolvik::shift_subtitles(int steps)
+{
+    utility::scoped_lock hold(player_lock);
+    utility::wdout << subtitles::delay_notice(subtitle_choice.shift(steps)) << std::endl;
+}
+
+subtitles::drawn tolvik::subtitle_texts_at(REFERENCE_TIME position) { return subtitle_choice.texts_at(position); }
