@@ -6,8 +6,9 @@
 
 subtitles::track::track(std::vector<cue> given) : cues(std::move(given))
 {
-    // The cues as they arrive and go, in time order; at one time the ends
-    // come before the starts, so that a cue ending there is gone.
+    // The cues as they arrive and go, in time order; all changes at one
+    // time are made before its stretch is noted, so that a cue ending
+    // there is gone and one starting there is in.
     struct change {
         std::int64_t time;
         bool starts;
@@ -19,10 +20,7 @@ subtitles::track::track(std::vector<cue> given) : cues(std::move(given))
         changes.push_back({cues[i].start, true, i});
         changes.push_back({cues[i].end, false, i});
     }
-    std::sort(changes.begin(), changes.end(), [](const change& a, const change& b) {
-        if (a.time != b.time) return a.time < b.time;
-        return !a.starts && b.starts;
-    });
+    std::sort(changes.begin(), changes.end(), [](const change& a, const change& b) { return a.time < b.time; });
     // Cue indexes follow the start order the reader gives, so the set's
     // first elements are the earliest started.
     std::set<std::uint32_t> holding;
