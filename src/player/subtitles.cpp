@@ -24,8 +24,10 @@ void tolvik::install_subtitles(std::uint32_t medium, const subtitles::outcome& f
 {
     if (!found.cues) return;  // the loader traced why
     utility::scoped_lock hold(player_lock);
-    if (state == player_state::unloaded || !has_video) {
-        utility::wdout << L"Subtitles " << found.path << L" not shown: no video is loaded" << std::endl;
+    // Not the state: a load's state is set only after the load has let go
+    // of the lock, and the cues may be read by then.
+    if (!has_video) {
+        utility::wdout << L"Subtitles " << found.path << L" not shown: the medium loaded has no video" << std::endl;
         return;
     }
     if (!subtitle_choice.install(medium, found.cues, found.path)) {
