@@ -27,10 +27,10 @@ bool subtitles::state::toggle_visible() { return showing = !showing; }
 
 std::int64_t subtitles::state::shift(int steps) { return delay_by += steps * delay_step; }
 
-subtitles::drawn subtitles::state::texts_at(std::int64_t position)
+subtitles::drawn subtitles::state::texts_at(std::int64_t position, bool video)
 {
     drawn out;
-    const track* now = showing ? current.get() : nullptr;
+    const track* now = showing && video ? current.get() : nullptr;
     // A later delay shows each cue later: the track is asked at an earlier time.
     if (now != nullptr) out.cues = now->at(position - delay_by);
     const std::uint32_t keyed = out.cues.count == 0 ? 0 : track_number;

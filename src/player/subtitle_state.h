@@ -43,8 +43,9 @@ public:
     std::int64_t shift(int steps);
     std::int64_t delay() const { return delay_by; }
 
-    // What to draw at the medium's position; nothing while hidden.
-    drawn texts_at(std::int64_t position);
+    // What to draw at the medium's position; nothing while hidden, nor
+    // without a video to draw on (after an unload, say).
+    drawn texts_at(std::int64_t position, bool video = true);
 
 private:
     std::atomic<std::uint32_t> medium_number{0};

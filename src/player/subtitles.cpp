@@ -66,4 +66,9 @@ void tolvik::shift_subtitles(int steps)
     utility::wdout << subtitles::delay_notice(subtitle_choice.shift(steps)) << std::endl;
 }
 
-subtitles::drawn tolvik::subtitle_texts_at(REFERENCE_TIME position) { return subtitle_choice.texts_at(position); }
+// An unload lets go of the video but not of the track, which stays until
+// the next load begins: it is not drawn meanwhile.
+subtitles::drawn tolvik::subtitle_texts_at(REFERENCE_TIME position)
+{
+    return subtitle_choice.texts_at(position, has_video);
+}

@@ -115,6 +115,8 @@ TEST(subtitle_state, delay_moves_the_cues_and_hiding_shows_none)
     EXPECT_EQ(0u, subtitles_now.texts_at(1500 * ms).cues.count);
     EXPECT_TRUE(subtitles_now.toggle_visible());
     EXPECT_EQ(1u, subtitles_now.texts_at(1500 * ms).cues.count);
+    // Without a video (unloaded) there is nothing to draw them on.
+    EXPECT_EQ(0u, subtitles_now.texts_at(1500 * ms, false).cues.count);
 }
 
 TEST(subtitle_state, generation_moves_only_when_the_shown_set_changes)
