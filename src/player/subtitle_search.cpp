@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <initializer_list>
 #include <iomanip>
 #include <sstream>
 #include <utility>
@@ -107,7 +108,8 @@ subtitles::outcome subtitles::read_file(const std::wstring& path, media_list::fi
     }
     note << (got.webvtt ? L"WebVTT, " : L"SubRip, ") << got.cues.size() << L" cues read, " << got.skipped
          << L" skipped";
-    if (got.skipped > 0) note << L" (the first at line " << got.first_skipped_line << L": " << got.first_skipped_reason << L')';
+    if (got.skipped > 0)
+        note << L" (the first at line " << got.first_skipped_line << L": " << got.first_skipped_reason << L')';
     if (got.cut > 0)
         note << L", " << got.cut << L" cut to " << bounds.lines_per_cue << L" lines of " << bounds.characters_per_line
              << L" characters";

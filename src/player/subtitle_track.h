@@ -22,8 +22,8 @@ struct shown {
     std::size_t count = 0;
     // Whether any of them asks for the top of the picture.
     bool top = false;
-    // Which stretch of time this set belongs to: equal sets of one track
-    // have equal keys when they follow each other.
+    // The stretch of time this set belongs to, 0 for none: the stretches
+    // that follow each other differ in their sets, so a new key is a new set.
     std::size_t key = 0;
 };
 

@@ -64,13 +64,15 @@ TEST(subtitle_reader, reads_each_format_rule)
     } cases[] = {
         {"SubRip", "1\n00:00:01,000 --> 00:00:02,500\nHello\n\n2\n00:00:03,000 --> 00:00:04,000\nTwo\nlines\n", false,
          0, {{1000, 2500, L"Hello", false}, {3000, 4000, L"Two\nlines", false}}},
-        {"SubRip with CR LF", "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\nB\r\n\r\n2\r\n00:00:02,000 --> 00:00:03,000\r\nC\r\n",
+        {"SubRip with CR LF",
+         "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\nB\r\n\r\n2\r\n00:00:02,000 --> 00:00:03,000\r\nC\r\n",
          false, 0, {{1000, 2000, L"A\nB", false}, {2000, 3000, L"C", false}}},
         {"SubRip with CR", "1\r00:00:01,000 --> 00:00:02,000\rA\rB\r\r2\r00:00:02,000 --> 00:00:03,000\rC", false, 0,
          {{1000, 2000, L"A\nB", false}, {2000, 3000, L"C", false}}},
         {"SubRip without a blank line at the end", "1\n00:00:01,000 --> 00:00:02,000\nlast", false, 0,
          {{1000, 2000, L"last", false}}},
-        {"SubRip with blanks around and many blank lines", "\n\n  \n1\n 00:00:01,000  -->  00:00:02,000 \n  x  \n \n\n\n",
+        {"SubRip with blanks around and many blank lines",
+         "\n\n  \n1\n 00:00:01,000  -->  00:00:02,000 \n  x  \n \n\n\n",
          false, 0, {{1000, 2000, L"x", false}}},
         {"SubRip without cue numbers", "00:00:01,000 --> 00:00:02,000\nno number\n", false, 0,
          {{1000, 2000, L"no number", false}}},
@@ -85,7 +87,8 @@ TEST(subtitle_reader, reads_each_format_rule)
          "WEBVTT\n\nNOTE this --> is not a cue\n\nSTYLE\n::cue { color: red }\n\nREGION\nid:r\n\n"
          "00:01.000 --> 00:02.000\nkept\n\nNOTE\n00:03.000 --> 00:04.000\nin a note\n",
          true, 0, {{1000, 2000, L"kept", false}}},
-        {"WebVTT tags, entities and voice", "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Anna>Hi</v> &amp; <c.loud>bye</c> &lt;3&gt;\n"
+        {"WebVTT tags, entities and voice",
+         "WEBVTT\n\n00:01.000 --> 00:02.000\n<v Anna>Hi</v> &amp; <c.loud>bye</c> &lt;3&gt;\n"
          "<00:01.500>later&nbsp;on\n", true, 0, {{1000, 2000, L"Hi & bye <3>\nlater on", false}}},
         {"Fractions of one and two digits", "1\n00:00:01,5 --> 00:00:02,25\nx\n", false, 0,
          {{1500, 2250, L"x", false}}},
@@ -98,7 +101,8 @@ TEST(subtitle_reader, reads_each_format_rule)
         {"Overrides dropped", "1\n00:00:01,000 --> 00:00:02,000\n{\\i1}tilted{\\i0} {\\c&H00FF00&}green {not one}\n",
          false, 0, {{1000, 2000, L"tilted green {not one}", false}}},
         {"{\\an8} puts the cue at the top", "1\n00:00:01,000 --> 00:00:02,000\n{\\an8}up here\n\n"
-         "2\n00:00:02,000 --> 00:00:03,000\n{\\pos(10,10)\\an7}up too\n\n3\n00:00:03,000 --> 00:00:04,000\n{\\an2}down\n",
+         "2\n00:00:02,000 --> 00:00:03,000\n{\\pos(10,10)\\an7}up too\n\n"
+         "3\n00:00:03,000 --> 00:00:04,000\n{\\an2}down\n",
          false, 0, {{1000, 2000, L"up here", true}, {2000, 3000, L"up too", true}, {3000, 4000, L"down", false}}},
         {"A line of markup only is no line", "1\n00:00:01,000 --> 00:00:02,000\n<i></i>\ntext\n", false, 0,
          {{1000, 2000, L"text", false}}},
@@ -131,7 +135,9 @@ TEST(subtitle_reader, a_mark_or_valid_utf8_decides_the_encoding)
         std::string bytes;
         const wchar_t* expected;
     } cases[] = {
-        {"UTF-8 with its mark", "\xef\xbb\xbf" "1\n00:00:01,000 --> 00:00:02,000\nd\xc3\xa9j\xc3\xa0 \xe6\x97\xa5\xe6\x9c\xac "
+        {"UTF-8 with its mark",
+         "\xef\xbb\xbf"
+         "1\n00:00:01,000 --> 00:00:02,000\nd\xc3\xa9j\xc3\xa0 \xe6\x97\xa5\xe6\x9c\xac "
          "\xf0\x9f\x98\x80\n", expected.c_str()},
         {"UTF-8 without one", "1\n00:00:01,000 --> 00:00:02,000\nd\xc3\xa9j\xc3\xa0 \xe6\x97\xa5\xe6\x9c\xac "
          "\xf0\x9f\x98\x80\n", expected.c_str()},
@@ -161,13 +167,15 @@ TEST(subtitle_reader, skips_the_cues_it_cannot_read)
     } cases[] = {
         {"Empty", "", 0, 0, 0},
         {"Blank lines only", "\n\r\n\r\n  \n", 0, 0, 0},
-        {"An end before its start", "1\n00:00:05,000 --> 00:00:04,000\nback\n\n2\n00:00:05,000 --> 00:00:06,000\nok\n", 1,
+        {"An end before its start",
+         "1\n00:00:05,000 --> 00:00:04,000\nback\n\n2\n00:00:05,000 --> 00:00:06,000\nok\n", 1,
          1, 1},
         {"An end at its start", "1\n00:00:05,000 --> 00:00:05,000\nnone\n", 0, 1, 1},
         {"Negative times", "1\n-00:00:01,000 --> 00:00:02,000\nx\n\n2\n00:00:01,000 --> -00:00:02,000\ny\n", 0, 2, 1},
         {"At or beyond 100 hours", "1\n100:00:00,000 --> 100:00:01,000\nx\n\n2\n99:59:59,000 --> 99:59:59,999\nin\n"
          "\n3\n99:00:00,000 --> 1000:00:00,000\nout\n", 1, 2, 1},
-        {"Minutes or seconds of 60", "1\n00:60:00,000 --> 00:61:00,000\nx\n\n2\n00:00:60,000 --> 00:00:61,000\ny\n", 0, 2,
+        {"Minutes or seconds of 60",
+         "1\n00:60:00,000 --> 00:61:00,000\nx\n\n2\n00:00:60,000 --> 00:00:61,000\ny\n", 0, 2,
          1},
         {"Not times", "1\nsoon --> later\nx\n\n2\n00:00:01,000 -->\ny\n\n3\n00:00:01,0000 --> 00:00:02,000\nz\n"
          "\n4\n1:2:3:4,000 --> 00:00:02,000\nw\n", 0, 4, 1},

@@ -38,7 +38,10 @@ public:
     std::map<std::wstring, file> files;
     std::vector<std::wstring> reads;
 
-    kind what_is(const std::wstring& path) override { return files.count(path) ? media_list::file_system::file : missing; }
+    kind what_is(const std::wstring& path) override
+    {
+        return files.count(path) ? media_list::file_system::file : missing;
+    }
     bool read(const std::wstring& path, std::size_t limit, std::string& bytes, unsigned long long& size,
               unsigned long& error) override
     {

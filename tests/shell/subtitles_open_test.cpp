@@ -104,7 +104,8 @@ TEST_F(loading_window_test, subtitles_are_found_attached_and_refused)
         EXPECT_TRUE(capture.wait_for_line("Subtitles " + narrow(other) + " shown with the medium"))
             << testing::PrintToString(capture.lines());
         EXPECT_EQ("attached", shown_at(player, 1000));
-        EXPECT_EQ(std::vector<std::wstring>{clip}, std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()));
+        EXPECT_EQ(std::vector<std::wstring>{clip},
+                  std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()));
         EXPECT_EQ(player_state::playing, player.state.load());
     }
     {
