@@ -23,19 +23,17 @@ void tolvik::find_subtitles()
 void tolvik::install_subtitles(std::uint32_t medium, const subtitles::outcome& found)
 {
     if (!found.cues) return;  // the loader traced why
-    utility::scoped_lock hold(player_lock);
-    // Not the state: a load's state is set only after the load has let go
-    // of the lock, and the cues may be read by then.
-    if (!has_video) {
-        utility::wdout << L"Subtitles " << found.path << L" not shown: the medium loaded has no video" << std::endl;
-        return;
+    // Only the swap under the lock a frame takes; the trace line after it.
+    const wchar_t* outcome = L" shown with the medium";
+    {
+        utility::scoped_lock hold(player_lock);
+        // Not the state: a load's state is set only after the load has let
+        // go of the lock, and the cues may be read by then.
+        if (!has_video) outcome = L" not shown: the medium loaded has no video";
+        else if (!subtitle_choice.install(medium, found.cues, found.path))
+            outcome = L" not shown: another medium was loaded meanwhile";
     }
-    if (!subtitle_choice.install(medium, found.cues, found.path)) {
-        utility::wdout << L"Subtitles " << found.path << L" not shown: another medium was loaded meanwhile"
-                       << std::endl;
-        return;
-    }
-    utility::wdout << L"Subtitles " << found.path << L" shown with the medium" << std::endl;
+    utility::wdout << L"Subtitles " << found.path << outcome << std::endl;
 }
 
 bool tolvik::offer_subtitles(const std::vector<std::wstring>& items)
@@ -56,14 +54,22 @@ bool tolvik::offer_subtitles(const std::vector<std::wstring>& items)
 
 void tolvik::toggle_subtitles()
 {
-    utility::scoped_lock hold(player_lock);
-    utility::wdout << (subtitle_choice.toggle_visible() ? subtitles_on_notice : subtitles_off_notice) << std::endl;
+    bool visible;
+    {
+        utility::scoped_lock hold(player_lock);
+        visible = subtitle_choice.toggle_visible();
+    }
+    utility::wdout << (visible ? subtitles_on_notice : subtitles_off_notice) << std::endl;
 }
 
 void tolvik::shift_subtitles(int steps)
 {
-    utility::scoped_lock hold(player_lock);
-    utility::wdout << subtitles::delay_notice(subtitle_choice.shift(steps)) << std::endl;
+    std::int64_t delay;
+    {
+        utility::scoped_lock hold(player_lock);
+        delay = subtitle_choice.shift(steps);
+    }
+    utility::wdout << subtitles::delay_notice(delay) << std::endl;
 }
 
 // An unload lets go of the video but not of the track, which stays until
