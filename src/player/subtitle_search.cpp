@@ -106,8 +106,8 @@ subtitles::outcome subtitles::read_file(const std::wstring& path, media_list::fi
         out.notes.push_back(note.str());
         return out;
     }
-    note << (got.webvtt ? L"WebVTT, " : L"SubRip, ") << got.cues.size() << L" cues read, " << got.skipped
-         << L" skipped";
+    note << (got.webvtt ? L"WebVTT, " : L"SubRip, ") << got.cues.size() << (got.cues.size() == 1 ? L" cue" : L" cues")
+         << L" read, " << got.skipped << L" skipped";
     if (got.skipped > 0)
         note << L" (the first at line " << got.first_skipped_line << L": " << got.first_skipped_reason << L')';
     if (got.cut > 0)

@@ -1,7 +1,8 @@
 # Subtitles: the .srt beside a clip is found and read as it loads; V, Z and
 # X trace their change; a .vtt dropped on the window, or chosen in the file
 # dialogue, replaces it while the clip plays on; a subtitles file with
-# nothing loaded is refused.
+# nothing loaded is refused; bad files beside a clip each give their trace
+# line while it plays.
 . "$(dirname "$0")/driver.sh"
 e2e_begin subtitles
 scratch=$(e2e_scratch)
@@ -19,7 +20,7 @@ e2e_start_player "$film"
 e2e_wait_trace "new state: playing" 20
 e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/film.srt"): SubRip, 2 cues read, 1 skipped (the first at line 5: an end not after its start)" 10
 e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/film.srt") shown with the medium" 10
-e2e_trace_has "Subtitles $(e2e_winpath "$scratch/film.en.srt"): SubRip, 1 cues read, 0 skipped" &&
+e2e_trace_has "Subtitles $(e2e_winpath "$scratch/film.en.srt"): SubRip, 1 cue read, 0 skipped" &&
   e2e_fail "film.en.srt was read although film.srt gave cues"
 
 # The keys: each change is one trace line. The delay's minus sign is U+2212;
@@ -46,7 +47,7 @@ e2e_probe_state
 n=$(e2e_trace_lines)
 effect=$(wine "$TOLVIK_BUILD/tools/drop_files.exe" "$e2e_fg" "$(e2e_winpath "$scratch/dropped.vtt")" \
   </dev/null 2>"$e2e_dir/drop.log") || e2e_fail "the drop failed: $effect $(cat "$e2e_dir/drop.log")"
-e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/dropped.vtt"): WebVTT, 1 cues read, 0 skipped" 10 "$n"
+e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/dropped.vtt"): WebVTT, 1 cue read, 0 skipped" 10 "$n"
 e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/dropped.vtt") shown with the medium" 10 "$n"
 
 # Chosen in the file dialogue: the same.
@@ -93,7 +94,7 @@ e2e_enter_text "$dialog" "$(e2e_winpath "$scratch/bad.avi")"
 playing=$(e2e_wait_trace_match "^new state: playing$" 20 "$n")
 e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/bad.srt"): SubRip, 0 cues read, 1 skipped (the first at line 1: no times), only the first 16777216 bytes of $size read" 20 "$n"
 e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/bad.garbage.srt"): not a text file, no cues read" 10 "$n"
-e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/bad.vtt"): WebVTT, 1 cues read, 0 skipped" 10 "$n"
+e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/bad.vtt"): WebVTT, 1 cue read, 0 skipped" 10 "$n"
 e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/bad.vtt") shown with the medium" 10 "$n"
 # Still playing, and still answering its keys.
 expect_key v "Subtitles off"

@@ -131,13 +131,13 @@ TEST(subtitle_search, one_trace_line_tells_what_a_file_gave)
         const char* expected;
     } cases[] = {
         {"Read", one_cue + "\n2\n00:00:03,000 --> 00:00:02,000\nback\n", 0,
-         "Subtitles Z:\\s.srt: SubRip, 1 cues read, 1 skipped (the first at line 5: an end not after its start)"},
-        {"WebVTT", "WEBVTT\n\n00:01.000 --> 00:02.000\nx\n", 0, "Subtitles Z:\\s.srt: WebVTT, 1 cues read, 0 skipped"},
+         "Subtitles Z:\\s.srt: SubRip, 1 cue read, 1 skipped (the first at line 5: an end not after its start)"},
+        {"WebVTT", "WEBVTT\n\n00:01.000 --> 00:02.000\nx\n", 0, "Subtitles Z:\\s.srt: WebVTT, 1 cue read, 0 skipped"},
         {"Empty", "", 0, "Subtitles Z:\\s.srt: SubRip, 0 cues read, 0 skipped"},
         {"Binary", std::string("a\0b", 3), 0, "Subtitles Z:\\s.srt: not a text file, no cues read"},
         {"Locked", one_cue, 32, "Subtitles Z:\\s.srt cannot be read (error 32)"},
         {"Cut", "1\n00:00:01,000 --> 00:00:02,000\n" + std::string(600, 'a') + "\n", 0,
-         "Subtitles Z:\\s.srt: SubRip, 1 cues read, 0 skipped, 1 cut to 8 lines of 500 characters"},
+         "Subtitles Z:\\s.srt: SubRip, 1 cue read, 0 skipped, 1 cut to 8 lines of 500 characters"},
     };
     for (const auto& c : cases) {
         memory_files disk;
