@@ -3,6 +3,7 @@
 // nothing loaded.
 #include "shell/player_window_fixture.h"
 #include "support/debug_capture.h"
+#include "support/scratch_folder.h"
 #include "support/test_media.h"
 #include "utility/owned_handle.h"
 #include "utility/scoped_lock.h"
@@ -21,41 +22,6 @@ std::string narrow(const std::wstring& text)
     return out;
 }
 
-// A folder of the test's own in the temporary directory, removed with its files.
-class scratch_folder {
-public:
-    scratch_folder()
-    {
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        path = std::wstring(temp) + L"tolvik-subtitles-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(path.c_str(), nullptr);
-    }
-    ~scratch_folder()
-    {
-        for (const std::wstring& f : files) ::DeleteFileW(f.c_str());
-        ::RemoveDirectoryW(path.c_str());
-    }
-    std::wstring write(const std::wstring& name, const std::string& bytes)
-    {
-        const std::wstring file = path + L"\\" + name;
-        utility::owned_handle h(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        DWORD written = 0;
-        ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        files.push_back(file);
-        return file;
-    }
-    std::wstring copy(const std::wstring& from, const std::wstring& name)
-    {
-        const std::wstring file = path + L"\\" + name;
-        ::CopyFileW(from.c_str(), file.c_str(), FALSE);
-        files.push_back(file);
-        return file;
-    }
-    std::wstring path;
-    std::vector<std::wstring> files;
-};
-
 std::string shown_at(tolvik& player, std::int64_t ms)
 {
     utility::scoped_lock hold(player.player_lock);
@@ -67,7 +33,7 @@ std::string shown_at(tolvik& player, std::int64_t ms)
 
 TEST_F(loading_window_test, subtitles_are_found_attached_and_refused)
 {
-    scratch_folder folder;
+    test_support::scratch_folder folder(L"tolvik-subtitles-");
     const std::wstring clip = folder.copy(test_support::media_path(L"clip_640x480_25.avi"), L"clip.avi");
     const std::wstring locked = folder.write(L"clip.srt", "1\n00:00:01,000 --> 00:00:02,500\nlocked\n");
     const std::wstring tagged = folder.write(L"clip.en.srt", "1\n00:00:01,000 --> 00:00:02,500\nbeside\n");
