@@ -168,7 +168,9 @@ public:
     // V, Z and X (main thread).
     void toggle_subtitles();
     void shift_subtitles(int steps);
-    // What a frame draws at the medium's position (holding player_lock).
+    // What a frame draws at the medium's position (holding player_lock; the
+    // texts are valid while it is held, so a drawer copies them when the
+    // generation has moved on).
     subtitles::drawn subtitle_texts_at(REFERENCE_TIME position);
 
     // Filters of the current graph, each holding one reference.

@@ -40,6 +40,21 @@ TEST_F(loading_window_test, subtitles_are_found_attached_and_refused)
     const std::wstring other = folder.write(L"other.vtt", "WEBVTT\n\n00:01.000 --> 00:02.500\nattached\n");
 
     {
+        SCOPED_TRACE("a medium without video looks for none");
+        const std::wstring sound = folder.copy(test_support::media_path(L"audio_only.wav"), L"sound.wav");
+        folder.write(L"sound.srt", "1\n00:00:01,000 --> 00:00:02,500\nunheard\n");
+        test_support::debug_capture capture;
+        main.open_items({sound});
+        ASSERT_TRUE(harness.wait_for_state(player_state::playing));
+        // Then a video of the same folder: its search comes after any the
+        // sound's load would have asked for.
+        main.open_items({clip});
+        ASSERT_TRUE(harness.wait_for_state(player_state::playing));
+        EXPECT_TRUE(capture.wait_for_line("Subtitles " + narrow(locked) + " shown with the medium"));
+        for (const std::string& line : capture.lines()) EXPECT_EQ(std::string::npos, line.find("sound.srt")) << line;
+        main.unload_all();
+    }
+    {
         SCOPED_TRACE("nothing loaded");
         test_support::debug_capture capture;
         main.open_items({other});
