@@ -104,6 +104,7 @@ std::uint64_t tolvik::do_load()
         }
         throw;
     }
+    find_subtitles();
     return 0;
 }
 

@@ -10,7 +10,10 @@
 #include "player/player_state.h"
 #include "player/seek_steps.h"
 #include "player/shuffle_order.h"
+#include "player/subtitle_loader.h"
+#include "player/subtitle_state.h"
 #include "render/presenter_host.h"
+#include "shell/local_files.h"
 #include "shell/player_window.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
@@ -163,6 +166,23 @@ public:
     void trace_volume();
     void toggle_full_screen();
 
+    // Subtitles. A load starts a new medium for them and, for a local file
+    // with video, has the loader look beside it (message thread); the
+    // loader's outcome is installed on its own thread.
+    void find_subtitles();
+    void install_subtitles(std::uint32_t medium, const subtitles::outcome& found);
+    // Opened items that are all subtitles files attach to the video loaded
+    // now, or are refused with nothing loaded; true when they were taken so
+    // (main thread).
+    bool offer_subtitles(const std::vector<std::wstring>& items);
+    // V, Z and X (main thread).
+    void toggle_subtitles();
+    void shift_subtitles(int steps);
+    // What a frame draws at the medium's position (holding player_lock; the
+    // texts are valid while it is held, so a drawer copies them when the
+    // generation has moved on).
+    subtitles::drawn subtitle_texts_at(REFERENCE_TIME position);
+
     // Filters of the current graph, each holding one reference.
     std::vector<IBaseFilterPtr> list_filters();
 
@@ -266,4 +286,12 @@ public:
     // process in time however long the graph takes to stop, unload and go;
     // run_player's, outliving the core (none in the tests' cores).
     utility::exit_time_limit* close_time_limit = nullptr;
+
+    // The medium's subtitles (player_lock), and the thread that reads them,
+    // last so that it ends first.
+    subtitles::state subtitle_choice;
+    local_files subtitle_files;
+    subtitles::loader subtitle_loading{subtitle_files, [this](std::uint32_t medium, const subtitles::outcome& found) {
+                                           install_subtitles(medium, found);
+                                       }};
 };

@@ -24,6 +24,8 @@ key_action action_for_key(unsigned int key, held_modifiers modifiers, bool repea
     case VK_HOME: return key_action::seek_start;
     case VK_UP: return key_action::volume_up;
     case VK_DOWN: return key_action::volume_down;
+    case 'Z': return key_action::subtitles_earlier;
+    case 'X': return key_action::subtitles_later;
     default: break;
     }
     // A toggle held down would flicker on and off.
@@ -33,6 +35,7 @@ key_action action_for_key(unsigned int key, held_modifiers modifiers, bool repea
     case VK_RETURN:
     case 'F': return key_action::full_screen;
     case VK_ESCAPE: return key_action::leave_full_screen;
+    case 'V': return key_action::subtitles;
     default: return key_action::none;
     }
 }

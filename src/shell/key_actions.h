@@ -1,6 +1,6 @@
 // What the keys that are not accelerators do in the player window: seeking,
-// the volume and full screen. A key held down repeats; the toggles act on
-// its first press only.
+// the volume, full screen and the subtitles. A key held down repeats; the
+// toggles act on its first press only.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@ enum class key_action {
     mute,               // M: mute and unmute
     full_screen,        // Enter, F: on and off
     leave_full_screen,  // Escape
+    subtitles,          // V: show and hide
+    subtitles_earlier,  // Z: 100 ms
+    subtitles_later,    // X: 100 ms
 };
 
 struct held_modifiers {

@@ -71,6 +71,7 @@ void player_window::open_media(const std::wstring& path) { open_media_list({path
 void player_window::open_items(const std::vector<std::wstring>& items)
 {
     if (items.empty()) return;
+    if (player->offer_subtitles(items)) return;
     // Lists and folders are read here, before anything is unloaded: what
     // cannot be read leaves the medium playing now as it is.
     local_files disk;

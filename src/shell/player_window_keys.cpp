@@ -1,5 +1,5 @@
-// The keys that are not accelerators (seeking, the volume, full screen),
-// the mouse wheel and the media keys.
+// The keys that are not accelerators (seeking, the volume, full screen,
+// the subtitles), the mouse wheel and the media keys.
 #include "shell/player_window.h"
 
 #include "player/tolvik.h"
@@ -18,6 +18,9 @@ bool player_window::onKeyDown(HWND hwnd, WPARAM key, LPARAM flags)
     case key_action::volume_up: player->step_volume(1); return true;
     case key_action::volume_down: player->step_volume(-1); return true;
     case key_action::mute: player->toggle_mute(); return true;
+    case key_action::subtitles: player->toggle_subtitles(); return true;
+    case key_action::subtitles_earlier: player->shift_subtitles(-1); return true;
+    case key_action::subtitles_later: player->shift_subtitles(1); return true;
     // As a double click does.
     case key_action::full_screen:
         ::SendMessageW(hwnd, WM_SYSCOMMAND, player->full_screen ? SC_RESTORE : SC_MAXIMIZE, 0);

@@ -1,5 +1,5 @@
-// Which keys seek, change the volume and go full screen, and which media
-// keys become the panel's commands.
+// Which keys seek, change the volume, go full screen and show or move the
+// subtitles, and which media keys become the panel's commands.
 #include "shell/key_actions.h"
 
 #include "resource.h"
@@ -34,6 +34,9 @@ TEST(key_actions, each_key_has_its_action)
         {"Enter", VK_RETURN, none, false, key_action::full_screen},
         {"F", 'F', none, false, key_action::full_screen},
         {"Escape", VK_ESCAPE, none, false, key_action::leave_full_screen},
+        {"V", 'V', none, false, key_action::subtitles},
+        {"Z", 'Z', none, false, key_action::subtitles_earlier},
+        {"X", 'X', none, false, key_action::subtitles_later},
         // Held down: the steps repeat, the toggles do not.
         {"Right held", VK_RIGHT, none, true, key_action::seek_forward},
         {"Ctrl+Left held", VK_LEFT, control, true, key_action::seek_back_long},
@@ -43,6 +46,9 @@ TEST(key_actions, each_key_has_its_action)
         {"Enter held", VK_RETURN, none, true, key_action::none},
         {"F held", 'F', none, true, key_action::none},
         {"Escape held", VK_ESCAPE, none, true, key_action::none},
+        {"V held", 'V', none, true, key_action::none},
+        {"Z held", 'Z', none, true, key_action::subtitles_earlier},
+        {"X held", 'X', none, true, key_action::subtitles_later},
         // Other modifiers leave the keys alone.
         {"Ctrl+Home", VK_HOME, control, false, key_action::none},
         {"Ctrl+Up", VK_UP, control, false, key_action::none},
@@ -50,6 +56,9 @@ TEST(key_actions, each_key_has_its_action)
         {"Ctrl+F", 'F', control, false, key_action::none},
         {"Shift+Right", VK_RIGHT, shift, false, key_action::none},
         {"Shift+F", 'F', shift, false, key_action::none},
+        {"Ctrl+V", 'V', control, false, key_action::none},
+        {"Shift+Z", 'Z', shift, false, key_action::none},
+        {"Alt+X", 'X', alt, false, key_action::none},
         {"Alt+Enter", VK_RETURN, alt, false, key_action::none},
         {"Alt+Left", VK_LEFT, alt, false, key_action::none},
         // Keys that are someone else's.

@@ -2,6 +2,7 @@
 // the player core behind it.
 #include "shell/player_window_fixture.h"
 #include "support/debug_capture.h"
+#include "support/scratch_folder.h"
 #include "support/test_media.h"
 
 #include <chrono>
@@ -21,35 +22,6 @@ std::string utf8(const std::wstring& text)
     return bytes;
 }
 
-// A folder of the test's own in the temporary directory, removed with its files.
-class scratch_folder {
-public:
-    scratch_folder()
-    {
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        path = std::wstring(temp) + L"tolvik-lists-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(path.c_str(), nullptr);
-    }
-    ~scratch_folder()
-    {
-        for (const std::wstring& f : files) ::DeleteFileW(f.c_str());
-        ::RemoveDirectoryW(path.c_str());
-    }
-    std::wstring write(const std::wstring& name, const std::string& bytes)
-    {
-        const std::wstring file = path + L"\\" + name;
-        HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        ::CloseHandle(h);
-        files.push_back(file);
-        return file;
-    }
-    std::wstring path;
-    std::vector<std::wstring> files;
-};
-
 std::vector<std::wstring> playlist_of(const tolvik& player)
 {
     return std::vector<std::wstring>(player.playlist.begin(), player.playlist.end());
@@ -57,7 +29,7 @@ std::vector<std::wstring> playlist_of(const tolvik& player)
 
 TEST_F(loading_window_test, bad_playlist_files_take_bounded_time_and_leave_the_player_working)
 {
-    scratch_folder folder;
+    test_support::scratch_folder folder(L"tolvik-lists-");
     const std::wstring clip = test_support::media_path(L"clip_640x480_25.avi");
     const std::string clip_line = utf8(clip) + "\r\n";
 

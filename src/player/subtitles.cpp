@@ -1,0 +1,80 @@
+// The player's subtitles: found on each load, attached by opening a
+// subtitles file, and shown, hidden and moved by the keys.
+#include "player/tolvik.h"
+
+#include "player/player_notices.h"
+#include "shell/command_line.h"
+#include "utility/debug_stream.h"
+#include "utility/scoped_lock.h"
+
+#include <algorithm>
+
+void tolvik::find_subtitles()
+{
+    utility::scoped_lock hold(player_lock);
+    // Whatever the medium before had, this one starts without.
+    const std::uint32_t medium = subtitle_choice.begin_medium();
+    if (load_failed || !has_video || playlist_position == playlist.end()) return;
+    const std::wstring& path = *playlist_position;
+    if (command_line::is_url(path)) return;
+    subtitle_loading.find_beside(medium, subtitle_files.full_path(path));
+}
+
+void tolvik::install_subtitles(std::uint32_t medium, const subtitles::outcome& found)
+{
+    if (!found.cues) return;  // the loader traced why
+    // Only the swap under the lock a frame takes; the trace line after it.
+    const wchar_t* outcome = L" shown with the medium";
+    {
+        utility::scoped_lock hold(player_lock);
+        // Not the state: a load's state is set only after the load has let
+        // go of the lock, and the cues may be read by then.
+        if (!has_video) outcome = L" not shown: the medium loaded has no video";
+        else if (!subtitle_choice.install(medium, found.cues, found.path))
+            outcome = L" not shown: another medium was loaded meanwhile";
+    }
+    utility::wdout << L"Subtitles " << found.path << outcome << std::endl;
+}
+
+bool tolvik::offer_subtitles(const std::vector<std::wstring>& items)
+{
+    if (items.empty() || !std::all_of(items.begin(), items.end(), subtitles::is_subtitles_name)) return false;
+    if (state == player_state::unloaded) {
+        utility::wdout << L"Subtitles " << items.front() << L" not opened: they need a video loaded first"
+                       << std::endl;
+        return true;
+    }
+    if (items.size() > 1)
+        utility::wdout << L"Of " << items.size() << L" subtitles files the first is attached" << std::endl;
+    // The medium's number now: should another load come before the file is
+    // read, the file is not shown with it.
+    subtitle_loading.attach(subtitle_choice.medium(), subtitle_files.full_path(items.front()));
+    return true;
+}
+
+void tolvik::toggle_subtitles()
+{
+    bool visible;
+    {
+        utility::scoped_lock hold(player_lock);
+        visible = subtitle_choice.toggle_visible();
+    }
+    utility::wdout << (visible ? subtitles_on_notice : subtitles_off_notice) << std::endl;
+}
+
+void tolvik::shift_subtitles(int steps)
+{
+    std::int64_t delay;
+    {
+        utility::scoped_lock hold(player_lock);
+        delay = subtitle_choice.shift(steps);
+    }
+    utility::wdout << subtitles::delay_notice(delay) << std::endl;
+}
+
+// An unload lets go of the video but not of the track, which stays until
+// the next load begins: it is not drawn meanwhile.
+subtitles::drawn tolvik::subtitle_texts_at(REFERENCE_TIME position)
+{
+    return subtitle_choice.texts_at(position, has_video);
+}
