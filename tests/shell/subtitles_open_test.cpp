@@ -52,7 +52,7 @@ TEST_F(loading_window_test, subtitles_are_found_attached_and_refused)
         ASSERT_TRUE(harness.wait_for_state(player_state::playing));
         EXPECT_TRUE(capture.wait_for_line("Subtitles " + narrow(locked) + " shown with the medium"));
         for (const std::string& line : capture.lines()) EXPECT_EQ(std::string::npos, line.find("sound.srt")) << line;
-        main.unload_all();
+        player.unload_all();
     }
     {
         SCOPED_TRACE("nothing loaded");
@@ -91,7 +91,7 @@ TEST_F(loading_window_test, subtitles_are_found_attached_and_refused)
     }
     {
         SCOPED_TRACE("loaded again: the choice was that load's only");
-        main.unload_all();
+        player.unload_all();
         EXPECT_EQ("", shown_at(player, 1000));
         test_support::debug_capture capture;
         main.open_items({clip});
@@ -100,7 +100,7 @@ TEST_F(loading_window_test, subtitles_are_found_attached_and_refused)
             << testing::PrintToString(capture.lines());
         EXPECT_EQ("locked", shown_at(player, 1000));
     }
-    main.unload_all();
+    player.unload_all();
 }
 
 } // namespace
