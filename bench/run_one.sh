@@ -13,10 +13,12 @@
 #   run_one.sh present_paths NAME PATH
 #                                 bench_present_paths.exe PATH (default or player)
 #
-# Needs what the end-to-end driver needs (TOLVIK_BUILD, WINEPREFIX, ALSA_CONFIG_PATH)
-# and BENCH_PROC_WATCH (the proc_watch program). BENCH_WINEDEBUG is the Wine
-# debug setting of the measured program; BENCH_PLAYER_EXE, when set, is the
-# tolvik.exe measured instead of the build's. Writes into $TOLVIK_BUILD/e2e/bench/NAME:
+# Needs what the end-to-end driver needs (WINEPREFIX, ALSA_CONFIG_PATH; the
+# build directory is TOLVIK_BUILD_DIR) and BENCH_PROC_WATCH (the proc_watch
+# program). BENCH_WINEDEBUG is the Wine debug setting of the measured program;
+# BENCH_EXE, when set, is the program measured instead of the build's
+# tolvik.exe (player, idle) or bare_graph_player.exe (bare). Writes into
+# build/e2e/bench/NAME:
 # cost (proc_watch's report), player.log (the program's Wine debug output),
 # trace.txt (its debugger output), marks (the program's CPU ticks, the
 # wall clock and the Xvfb server's CPU ticks at the moments the run is
@@ -95,7 +97,7 @@ start_watched() {
 }
 
 start_player() {
-  start_watched player "${BENCH_PLAYER_EXE:-$TOLVIK_BUILD/tolvik.exe}"
+  start_watched player "${BENCH_EXE:-$tolvik_build/tolvik.exe}"
   e2e_window=$(e2e_wait_window '<(@) tolvik (@)>')
   e2e_focus
 }
@@ -117,7 +119,7 @@ case $kind in
     e2e_close
     ;;
   bare)
-    start_watched player "$TOLVIK_BUILD/tools/bare_graph_player.exe" "$(e2e_winpath "$arg")"
+    start_watched player "${BENCH_EXE:-$tolvik_build/tools/bare_graph_player.exe}" "$(e2e_winpath "$arg")"
     wait_trace_closely "bare graph: open" 30
     mark open
     wait_trace_closely "bare graph: complete" 60
@@ -147,7 +149,7 @@ case $kind in
     e2e_close
     ;;
   cycles)
-    start_watched cycles "$TOLVIK_BUILD/tools/bare_graph_player.exe" --cycles "$minutes" "$(e2e_winpath "$arg")"
+    start_watched cycles "$tolvik_build/tools/bare_graph_player.exe" --cycles "$minutes" "$(e2e_winpath "$arg")"
     e2e_wait_exit 600
     [ "$e2e_exit_code" = 0 ] || e2e_fail "bare_graph_player --cycles exit code $e2e_exit_code"
     ;;
@@ -160,12 +162,12 @@ case $kind in
     e2e_close
     ;;
   text_mesh | trace_cost)
-    start_watched "$kind" "$TOLVIK_BUILD/tools/bench_$kind.exe"
+    start_watched "$kind" "$tolvik_build/tools/bench_$kind.exe"
     e2e_wait_exit 120
     [ "$e2e_exit_code" = 0 ] || e2e_fail "bench_$kind exit code $e2e_exit_code"
     ;;
   present_paths)
-    start_watched present_paths "$TOLVIK_BUILD/tools/bench_present_paths.exe" "$arg"
+    start_watched present_paths "$tolvik_build/tools/bench_present_paths.exe" "$arg"
     e2e_wait_exit 120
     [ "$e2e_exit_code" = 0 ] || e2e_fail "bench_present_paths exit code $e2e_exit_code"
     ;;

@@ -1,6 +1,11 @@
-# Shared by scripts/run, scripts/test and the end-to-end driver: package
-# set-up, the build, and a private Xvfb display with its own Wine prefix.
-# Source it; it defines functions and sets no options of the caller.
+# Shared by scripts/run, scripts/test, the end-to-end driver and the bench:
+# package set-up, the build, and a private Xvfb display with its own Wine
+# prefix and wineserver. Source it; it defines functions and sets no options
+# of the caller.
+#
+# The build directory is $TOLVIK_BUILD_DIR when set (ctest sets it for the
+# end-to-end scenarios), else build/ of the tree; scripts name it
+# $tolvik_build, and export TOLVIK_BUILD_DIR to the scripts they start.
 
 tolvik_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 tolvik_build=${TOLVIK_BUILD_DIR:-$tolvik_root/build}
@@ -36,12 +41,14 @@ tolvik_configure_and_build() {
   cmake --build "$tolvik_build" -j "$(nproc)" "$@"
 }
 
-# A display of our own; Xvfb picks a free number and reports it.
+# A display of our own; Xvfb picks a free number and reports it. Its number
+# and log go into the directory given (the build directory by default).
 tolvik_start_xvfb() {
-  mkdir -p "$tolvik_build"
-  local number_file="$tolvik_build/xvfb.display"
+  local dir=${1:-$tolvik_build}
+  mkdir -p "$dir"
+  local number_file="$dir/xvfb.display"
   rm -f "$number_file"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >"$tolvik_build/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >"$dir/xvfb.log" 2>&1 &
   tolvik_xvfb_pid=$!
   local i=0
   while [ ! -s "$number_file" ]; do
@@ -80,6 +87,12 @@ tolvik_create_prefix() {
   # A crash ends the process at once instead of waiting in Wine's debugger.
   wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 </dev/null
   wineserver -w
+}
+
+# A run's own copy of the prepared prefix (WINEPREFIX), used from now on.
+tolvik_copy_prefix() {
+  cp -a "$WINEPREFIX" "$1"
+  export WINEPREFIX=$1
 }
 
 # Keep one wineserver with its services for the run, started outside any pipe.

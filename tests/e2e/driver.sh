@@ -5,10 +5,11 @@
 # from a scenario; e2e_begin starts everything, and every process it started
 # is ended by pid when the scenario exits.
 #
-# Needs: TOLVIK_BUILD (the build directory), WINEPREFIX (a prepared prefix to
-# copy), ALSA_CONFIG_PATH as set by the test command.
+# Needs: WINEPREFIX (a prepared prefix to copy) and ALSA_CONFIG_PATH as set
+# by the test command; the build directory is scripts/lib/env.sh's.
 
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/env.sh"
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -61,7 +62,7 @@ e2e_log() { echo "[$(date +%T.%N | cut -c1-12)] $*"; }
 # run in one file so that it can be counted.
 e2e_note_retry() {
   e2e_log "$*"
-  echo "$(date +%T) ${e2e_name:-?}: $*" >>"$TOLVIK_BUILD/e2e/input_retries.log"
+  echo "$(date +%T) ${e2e_name:-?}: $*" >>"$tolvik_build/e2e/input_retries.log"
 }
 
 # Windows path of a Unix path.
@@ -70,35 +71,27 @@ e2e_winpath() { echo "Z:$(echo "$1" | sed 's|/|\\|g')"; }
 e2e_begin() {
   local name=$1
   e2e_name=$name
-  e2e_dir="$TOLVIK_BUILD/e2e/$name"
+  e2e_dir="$tolvik_build/e2e/$name"
   rm -rf "$e2e_dir"
   mkdir -p "$e2e_dir"
   e2e_pids=()
   trap e2e_end EXIT
 
   # A display of our own.
-  local number_file="$e2e_dir/display"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >"$e2e_dir/xvfb.log" 2>&1 &
-  e2e_pids+=($!)
-  local i=0
-  while [ ! -s "$number_file" ]; do
-    i=$((i + 1)); [ $i -lt 200 ] || e2e_fail "Xvfb did not start"; sleep 0.05
-  done
-  export DISPLAY=":$(head -n 1 "$number_file")"
+  tolvik_start_xvfb "$e2e_dir" || e2e_fail "Xvfb did not start"
+  e2e_pids+=($tolvik_xvfb_pid)
 
   # A Wine prefix of our own, with its own wineserver.
-  cp -a "$WINEPREFIX" "$e2e_dir/prefix"
-  export WINEPREFIX="$e2e_dir/prefix"
+  tolvik_copy_prefix "$e2e_dir/prefix"
   export WINEDEBUG=-all
-  wineserver -p
-  wine cmd /c exit </dev/null >/dev/null 2>&1
+  tolvik_start_wineserver
 
   # The reader listens before the player starts.
-  wine "$TOLVIK_BUILD/tools/debug_output_reader.exe" --output "$(e2e_winpath "$e2e_dir/trace.txt")" \
+  wine "$tolvik_build/tools/debug_output_reader.exe" --output "$(e2e_winpath "$e2e_dir/trace.txt")" \
     </dev/null >"$e2e_dir/reader.log" 2>&1 &
   e2e_pids+=($!)
   e2e_reader_pid=$!
-  i=0
+  local i=0
   while [ ! -e "$e2e_dir/trace.txt" ]; do
     if ! kill -0 "$e2e_reader_pid" 2>/dev/null; then
       local status=0
@@ -132,7 +125,7 @@ e2e_end() {
 # Starts the player, with the given arguments on its command line; waits
 # for its window and for its first picture, and gives it the keyboard.
 e2e_start_player() {
-  WINEDEBUG=${TOLVIK_E2E_WINEDEBUG:--all} wine "$TOLVIK_BUILD/tolvik.exe" "$@" </dev/null >"$e2e_dir/player.log" 2>&1 &
+  WINEDEBUG=${TOLVIK_E2E_WINEDEBUG:--all} wine "$tolvik_build/tolvik.exe" "$@" </dev/null >"$e2e_dir/player.log" 2>&1 &
   e2e_player_pid=$!
   e2e_pids+=($e2e_player_pid)
   e2e_window=$(e2e_wait_player_window)
@@ -174,7 +167,7 @@ e2e_wait_window() {
 # What Wine itself says about its windows (tools/window_probe.exe): sets
 # e2e_fg (the foreground window's handle), e2e_fg_class, e2e_fg_text and
 # e2e_kb, e2e_kb_class, e2e_kb_text for the window with the keyboard focus.
-e2e_probe() { wine "$TOLVIK_BUILD/tools/window_probe.exe" "$@" </dev/null 2>/dev/null; }
+e2e_probe() { wine "$tolvik_build/tools/window_probe.exe" "$@" </dev/null 2>/dev/null; }
 e2e_probe_state() {
   local out kind
   out=$(e2e_probe state) || true
@@ -370,7 +363,7 @@ e2e_wine_teardown_fault() {
     return 1
   fi
   e2e_log "exit status 139 after $why: Wine's fault in its teardown"
-  echo "$(date +%T) ${e2e_name:-?}: exit status 139 after $why" >>"$TOLVIK_BUILD/e2e/wine_teardown_faults.log"
+  echo "$(date +%T) ${e2e_name:-?}: exit status 139 after $why" >>"$tolvik_build/e2e/wine_teardown_faults.log"
 }
 
 # Closes the player with Alt+F4 and expects exit code 0.

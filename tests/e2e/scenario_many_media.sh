@@ -48,7 +48,7 @@ expect_in_order list 0 "Unknown error: 80070002" ""
 # Two files dropped, by OLE drag and drop from another process.
 e2e_probe_state
 n=$(e2e_trace_lines)
-effect=$(wine "$TOLVIK_BUILD/tools/drop_files.exe" "$e2e_fg" "$(e2e_winpath "$TOLVIK_TEST_MEDIA/short_b.avi")" \
+effect=$(wine "$tolvik_build/tools/drop_files.exe" "$e2e_fg" "$(e2e_winpath "$TOLVIK_TEST_MEDIA/short_b.avi")" \
   "$(e2e_winpath "$TOLVIK_TEST_MEDIA/$long")" </dev/null 2>"$e2e_dir/drop.log") || e2e_fail "the drop failed: $effect $(cat "$e2e_dir/drop.log")"
 effect=${effect%$'\r'}
 [ "$effect" = copy ] || e2e_fail "the drop was answered '$effect'"

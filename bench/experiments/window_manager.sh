@@ -17,15 +17,15 @@
 #   e) a second start, given Ctrl+U the moment its window shows, nothing
 #      confirmed: does "Dialog" appear within 3 s (then it is ended).
 # Run by hand after a build (scripts/test -R e2e.start_and_close makes the
-# build and its prefix):  bench/window_manager.sh [TRIALS] [CONFIGS]
-# e.g. bench/window_manager.sh 20 "A B". Results: build/bench_wm/*.tsv.
+# build and its prefix):  bench/experiments/window_manager.sh [TRIALS] [CONFIGS]
+# e.g. bench/experiments/window_manager.sh 20 "A B". Results: build/bench_wm/*.tsv.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/lib/env.sh"
 trials=${1:-20}
 configs=${2:-A B}
-export TOLVIK_BUILD=$tolvik_build
+export TOLVIK_BUILD_DIR=$tolvik_build
 tolvik_wine_env "$tolvik_build/wineprefix"
 [ -f "$WINEPREFIX/system.reg" ] || { echo "no prefix at $WINEPREFIX: run scripts/test -R e2e.start_and_close first" >&2; exit 1; }
 case " $configs " in *" B "*)
@@ -85,7 +85,7 @@ trial() {
   local text_first=-1 t_shut=-1 seen="" t_fs=-1 t_restore=-1 t_exit=-1 notes="" field have before i
   local text='Z:\bench\no such dir\clip_01.avi'
   start=$(now_ms)
-  WINEDEBUG=-all wine "$TOLVIK_BUILD/tolvik.exe" </dev/null >"$e2e_dir/player.log" 2>&1 &
+  WINEDEBUG=-all wine "$tolvik_build/tolvik.exe" </dev/null >"$e2e_dir/player.log" 2>&1 &
   e2e_player_pid=$!
   e2e_window=$(e2e_wait_player_window)
   t_window=$(($(now_ms) - start))
@@ -191,7 +191,7 @@ trial() {
 
   # e) Ctrl+U the moment the window is shown, with nothing confirmed.
   local t_early=-1
-  WINEDEBUG=-all wine "$TOLVIK_BUILD/tolvik.exe" </dev/null >"$e2e_dir/player2.log" 2>&1 &
+  WINEDEBUG=-all wine "$tolvik_build/tolvik.exe" </dev/null >"$e2e_dir/player2.log" 2>&1 &
   e2e_player_pid=$!
   e2e_window=$(e2e_wait_player_window)
   key_at=$(now_ms)
