@@ -45,7 +45,7 @@ expect_key x "Subtitle delay \+0\.1 s"
 # Dropped on the window: attached to the clip, which plays on.
 e2e_probe_state
 n=$(e2e_trace_lines)
-effect=$(wine "$TOLVIK_BUILD/tools/drop_files.exe" "$e2e_fg" "$(e2e_winpath "$scratch/dropped.vtt")" \
+effect=$(wine "$tolvik_build/tools/drop_files.exe" "$e2e_fg" "$(e2e_winpath "$scratch/dropped.vtt")" \
   </dev/null 2>"$e2e_dir/drop.log") || e2e_fail "the drop failed: $effect $(cat "$e2e_dir/drop.log")"
 e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/dropped.vtt"): WebVTT, 1 cue read, 0 skipped" 10 "$n"
 e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/dropped.vtt") shown with the medium" 10 "$n"
@@ -67,7 +67,7 @@ e2e_key ctrl+w
 e2e_wait_trace "new state: unloaded" 10 "$n"
 e2e_probe_state
 n=$(e2e_trace_lines)
-effect=$(wine "$TOLVIK_BUILD/tools/drop_files.exe" "$e2e_fg" "$(e2e_winpath "$scratch/dropped.vtt")" \
+effect=$(wine "$tolvik_build/tools/drop_files.exe" "$e2e_fg" "$(e2e_winpath "$scratch/dropped.vtt")" \
   </dev/null 2>"$e2e_dir/drop.log") || e2e_fail "the drop failed: $effect $(cat "$e2e_dir/drop.log")"
 e2e_wait_trace "Subtitles $(e2e_winpath "$scratch/dropped.vtt") not opened: they need a video loaded first" 10 "$n"
 
