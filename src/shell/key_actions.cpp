@@ -33,6 +33,9 @@ key_action action_for_key(unsigned int key, held_modifiers modifiers, bool repea
     case VK_RETURN:
     case 'F': return key_action::full_screen;
     case VK_ESCAPE: return key_action::leave_full_screen;
+    // One frame a press: a held key would queue steps faster than the
+    // graph shows them.
+    case VK_OEM_PERIOD: return key_action::frame_step;
     default: return key_action::none;
     }
 }

@@ -1,5 +1,5 @@
 // What the keys that are not accelerators do in the player window: seeking,
-// the volume and full screen. A key held down repeats; the toggles act on
+// the volume, full screen and the frame step. A key held down repeats; the toggles act on
 // its first press only.
 #pragma once
 
@@ -17,6 +17,7 @@ enum class key_action {
     mute,               // M: mute and unmute
     full_screen,        // Enter, F: on and off
     leave_full_screen,  // Escape
+    frame_step,         // Period: the next frame, while paused
 };
 
 struct held_modifiers {

@@ -58,4 +58,28 @@ TEST(on_screen_notice, a_repeated_notice_starts_over_at_full_strength)
     EXPECT_FALSE(notice.animating(4000));
 }
 
+TEST(notice_corner, is_inside_the_pictures_top_left_corner_below_the_title_bar)
+{
+    struct {
+        dimensions picture;
+        dimensions client;
+        POINT expected;
+    } const cases[] = {
+        {{640, 480}, {640, 480}, {10, 20}},
+        // Full screen, bars at the sides and above and below.
+        {{1440, 1080}, {1920, 1080}, {250, 20}},
+        {{1920, 800}, {1920, 1080}, {10, 150}},
+        // An odd leftover pixel goes right and below, as the picture's does.
+        {{639, 479}, {640, 480}, {10, 20}},
+        {{100, 100}, {103, 143}, {11, 31}},
+        // A letterbox crop makes the picture larger than the window.
+        {{640, 640}, {640, 360}, {10, 20}},
+    };
+    for (const auto& c : cases) {
+        const POINT at = notice_corner(c.picture, c.client);
+        EXPECT_EQ(c.expected.x, at.x) << c.picture.width << "x" << c.picture.height;
+        EXPECT_EQ(c.expected.y, at.y) << c.picture.width << "x" << c.picture.height;
+    }
+}
+
 } // namespace
