@@ -1,6 +1,6 @@
 // Period while paused: the graph steps one frame forward and pauses again
-// (IVideoFrameStep). A graph that cannot step leaves everything as it was
-// and the notice says so.
+// (IVideoFrameStep). A graph that cannot step (Wine's answers E_NOTIMPL to
+// every call: docs/wine.md) leaves everything as it was and the notice says so.
 #include "player/tolvik.h"
 
 #include "player/player_notices.h"
@@ -15,8 +15,8 @@ void tolvik::step_frame()
         if (state != player_state::paused || !graph) return;
         IVideoFrameStepPtr stepping;
         result = graph.QueryInterface(__uuidof(IVideoFrameStep), &stepping);
-        // CanStep answers S_OK or S_FALSE; only S_OK lets the step through.
-        if (SUCCEEDED(result)) result = stepping->CanStep(0, nullptr) == S_OK ? S_OK : S_FALSE;
+        // S_FALSE: not this graph, not now.
+        if (SUCCEEDED(result)) result = stepping->CanStep(0, nullptr);
         if (result == S_OK) result = stepping->Step(1, nullptr);
     }
     utility::dout << "frame step: 0x" << std::hex << static_cast<unsigned long>(result) << std::dec << std::endl;

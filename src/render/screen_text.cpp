@@ -157,15 +157,20 @@ void screen_text::build()
     ++build_count;
     const std::vector<std::uint32_t> pixels = outlined_pixels(raster.coverage, raster.width, raster.height, radius);
 
-    IDirect3DTexture9Ptr made;
-    utility::com_check(device->CreateTexture(raster.width, raster.height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                             &made, nullptr));
+    // Written in system memory and copied into the default pool: an
+    // extended device has no managed pool.
+    IDirect3DTexture9Ptr staging, made;
+    utility::com_check(device->CreateTexture(raster.width, raster.height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                             &staging, nullptr));
     D3DLOCKED_RECT locked;
-    utility::com_check(made->LockRect(0, &locked, nullptr, 0));
+    utility::com_check(staging->LockRect(0, &locked, nullptr, 0));
     for (int y = 0; y < raster.height; ++y)
         std::memcpy(static_cast<unsigned char*>(locked.pBits) + size_t(y) * locked.Pitch,
                     pixels.data() + size_t(y) * raster.width, size_t(raster.width) * 4);
-    utility::com_check(made->UnlockRect(0));
+    utility::com_check(staging->UnlockRect(0));
+    utility::com_check(device->CreateTexture(raster.width, raster.height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                             &made, nullptr));
+    utility::com_check(device->UpdateTexture(staging, made));
     texture = made;
     size = dimensions{raster.width, raster.height};
 }

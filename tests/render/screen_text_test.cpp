@@ -11,6 +11,8 @@
 using render_test::device_fixture;
 using render_test::picture;
 
+_COM_SMARTPTR_TYPEDEF(IDirect3DDevice9Ex, __uuidof(IDirect3DDevice9Ex));
+
 namespace {
 
 std::uint32_t alpha_of(std::uint32_t argb) { return argb >> 24; }
@@ -265,6 +267,39 @@ TEST_F(screen_text_test, is_made_again_after_the_device_objects_go)
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) lowest = std::min(lowest, shown.rgb(x, y) & 0xFFu);
     EXPECT_LE(lowest, 2u);
+}
+
+// The player makes an extended device where the system has one: it has no
+// managed pool.
+TEST_F(screen_text_test, is_made_on_an_extended_device_too)
+{
+    typedef HRESULT(WINAPI * create_ex_function)(UINT, IDirect3D9Ex**);
+    const create_ex_function create_ex = reinterpret_cast<create_ex_function>(
+        ::GetProcAddress(::GetModuleHandleW(L"d3d9.dll"), "Direct3DCreate9Ex"));
+    if (create_ex == nullptr) GTEST_SKIP() << "no Direct3DCreate9Ex";
+    IDirect3D9Ex* made = nullptr;
+    ASSERT_EQ(S_OK, create_ex(D3D_SDK_VERSION, &made));
+    IDirect3D9ExPtr extended;
+    extended.Attach(made);
+    D3DPRESENT_PARAMETERS parameters = {};
+    parameters.BackBufferWidth = width;
+    parameters.BackBufferHeight = height;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    IDirect3DDevice9ExPtr extended_device;
+    ASSERT_EQ(S_OK, extended->CreateDeviceEx(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, 0x844, &parameters, nullptr,
+                                             &extended_device));
+    screen_text on_extended;
+    ASSERT_EQ(S_OK, on_extended.create_device_objects(extended_device));
+    ASSERT_EQ(S_OK, on_extended.restore_device_objects());
+    on_extended.set(request(L"Volume 45 %", 18));
+    EXPECT_GT(on_extended.extent().width, 0);
+    EXPECT_EQ(1u, on_extended.builds());
+    on_extended.invalidate_device_objects();
+    on_extended.delete_device_objects();
 }
 
 } // namespace
