@@ -68,7 +68,8 @@ public:
     // the bands of the layout `m` (under `lock`).
     void draw_times(const controls::metrics& m, dimensions client);
     // Whether the read-out's text differs from the one the last frame drew
-    // (a still picture needs a frame then).
+    // while the bands show (a still picture needs a frame then); the
+    // frame's playback time must be set first.
     bool readout_due() const;
 
     // Caption.

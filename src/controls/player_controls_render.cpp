@@ -190,7 +190,8 @@ void player_controls::draw_times(const controls::metrics& m, dimensions client)
 
 bool player_controls::readout_due() const
 {
-    return controls::readout_text(playback) != readout.request().text;
+    // Hidden bands draw no read-out: what it would say does not matter then.
+    return controls::bands_visible(opacity) && controls::readout_text(playback) != readout.request().text;
 }
 
 void player_controls::update_layout()

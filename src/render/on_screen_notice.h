@@ -41,8 +41,14 @@ public:
     // notice is animating (shown, or fading) until animating_until().
     bool animating(std::int64_t now) const { return !text.empty() && now < animating_until(); }
     std::int64_t animating_until() const { return shown_at + notice_timing::steady_ms + notice_timing::fade_ms; }
+    // A frame drawn at `now` showed the notice as it stood then.
+    void drawn(std::int64_t now) { showing = alpha_at(now) > 0.0f; }
+    // Whether the next frame drawn at `now` would differ from the last one
+    // drawn: while it animates, and once more after, to take it away.
+    bool needs_frame(std::int64_t now) const { return animating(now) || showing; }
 
 private:
     std::wstring text;
     std::int64_t shown_at = 0;
+    bool showing = false;
 };

@@ -131,6 +131,7 @@ void player_scene::draw_notice(dimensions picture, dimensions client, std::int64
     wanted.wrap_width = std::max(1, client.width - static_cast<int>(at.x) - notice_margin);
     notice_text.set(wanted);
     notice_text.draw(at.x, at.y, client, notice.alpha_at(now));
+    notice.drawn(now);
 }
 
 void player_scene::show_notice(const std::wstring& text, std::int64_t now)
@@ -139,10 +140,10 @@ void player_scene::show_notice(const std::wstring& text, std::int64_t now)
     notice.show(text, now);
 }
 
-bool player_scene::notice_animating(std::int64_t now)
+bool player_scene::notice_needs_frame(std::int64_t now)
 {
     utility::scoped_lock hold(lock);
-    return notice.animating(now);
+    return notice.needs_frame(now);
 }
 
 IDirect3DTexture9Ptr player_scene::splash_at(dimensions size)

@@ -47,9 +47,10 @@ public:
     // Shows the notice of a change in the picture's top-left corner from
     // `now` (ms of GetTickCount64), the last one in place of any before.
     void show_notice(const std::wstring& text, std::int64_t now);
-    // Whether the notice changes between a frame drawn at `now` and a later
-    // one: shown or fading, until notice.animating_until().
-    bool notice_animating(std::int64_t now);
+    // Whether a frame drawn at `now` would show the notice otherwise than
+    // the last frame did: while it shows or fades (until
+    // notice.animating_until()), and once after that to take it away.
+    bool notice_needs_frame(std::int64_t now);
 
     player_window* window;
     utility::critical_section lock;

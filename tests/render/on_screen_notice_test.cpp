@@ -58,6 +58,27 @@ TEST(on_screen_notice, a_repeated_notice_starts_over_at_full_strength)
     EXPECT_FALSE(notice.animating(4000));
 }
 
+TEST(on_screen_notice, needs_frames_while_it_changes_and_one_to_go)
+{
+    on_screen_notice notice;
+    EXPECT_FALSE(notice.needs_frame(0));
+    notice.show(L"Muted", 1000);
+    // Frames drawn along the way: each later one differs while it animates.
+    for (std::int64_t now : {1000, 1400, 2600, 2999}) {
+        EXPECT_TRUE(notice.needs_frame(now)) << now;
+        notice.drawn(now);
+    }
+    // Past its end: the last frame drawn still shows it faintly.
+    EXPECT_TRUE(notice.needs_frame(3000));
+    notice.drawn(3000);
+    EXPECT_FALSE(notice.needs_frame(3000));
+    EXPECT_FALSE(notice.needs_frame(9000));
+    // No frame drawn while it was up (a minimised window): one takes it
+    // away only if one showed it.
+    notice.show(L"Volume 50 %", 10000);
+    EXPECT_FALSE(notice.needs_frame(13000));
+}
+
 TEST(notice_corner, is_inside_the_pictures_top_left_corner_below_the_title_bar)
 {
     struct {
