@@ -16,7 +16,7 @@ DWORD alignment_flags(text_alignment alignment) { return alignment == text_align
 
 } // namespace
 
-int outline_radius(int pixel_height) { return 1 + std::max(pixel_height, 0) / 16; }
+int outline_radius(int pixel_height) { return 1 + std::max(pixel_height, 0) / 24; }
 
 std::vector<std::uint32_t> outlined_pixels(const std::vector<std::uint8_t>& coverage, int width, int height,
                                            int radius)

@@ -95,7 +95,8 @@ e2e_log "the time over the bar's middle: $light light pixels"
 # Period while paused: a graph that steps shows the next frame and pauses
 # again (EC_STEP_COMPLETE); one that cannot (Wine's) shows "Cannot step" and
 # nothing else changes: no state, no seek, the picture the same outside the
-# notice's corner.
+# notice's corner. And a play mode chosen from the menu, and a seek key with
+# nothing loaded, are told there too.
 rest_pointer
 n=$(e2e_trace_lines)
 e2e_key space
@@ -129,5 +130,34 @@ n=$(e2e_trace_lines)
 e2e_key period
 sleep 0.5
 [ "$(e2e_trace_between $((n + 1)) '$' | grep -c '^frame step: ' || true)" = 0 ] || e2e_fail "Period stepped while playing"
+
+# A play mode chosen from the menu: its name, over the black picture.
+sleep 2.5
+shot=$(e2e_screenshot before_play_mode)
+[ "$(light_pixels "$shot" $notice_area)" = 0 ] || e2e_fail "a notice in the corner before the menu ($shot)"
+e2e_key shift+F10
+sleep 0.5
+xdotool key --delay 100 m t
+sleep 0.5
+shot=$(e2e_screenshot play_mode_notice)
+light=$(light_pixels "$shot" $notice_area)
+e2e_log "Repeat Track from the menu: $light light pixels in the corner"
+[ "$light" -ge 40 ] || e2e_fail "no notice after Play Mode > Repeat Track: $light light pixels ($shot)"
+
+# Nothing loaded: a seek key's "Cannot seek" over the splash.
+n=$(e2e_trace_lines)
+e2e_key ctrl+w
+e2e_wait_trace "new state: unloaded" 10 "$n"
+sleep 2.5
+shot=$(e2e_screenshot splash)
+[ "$(e2e_dark_pixels "$shot" $notice_area)" = 0 ] || e2e_fail "something dark in the splash's corner ($shot)"
+n=$(e2e_trace_lines)
+e2e_key Right
+e2e_wait_trace "Cannot seek" 5 "$n"
+sleep 0.2
+shot=$(e2e_screenshot cannot_seek)
+dark=$(e2e_dark_pixels "$shot" $notice_area)
+e2e_log "Right with nothing loaded: $dark dark pixels in the corner"
+[ "$dark" -ge 40 ] || e2e_fail "no notice after Right with nothing loaded: $dark dark pixels ($shot)"
 e2e_close
 e2e_log "on-screen text: ok"

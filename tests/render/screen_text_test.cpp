@@ -76,9 +76,13 @@ TEST(outlined_pixels, blended_over_any_picture_the_glyph_keeps_its_coverage_in_w
 
 TEST(outline_radius, grows_with_the_text)
 {
+    // One pixel up to the notice's 18 and a little beyond; a subtitle's
+    // larger text gets a wider one.
     EXPECT_EQ(1, outline_radius(11));
-    EXPECT_EQ(2, outline_radius(18));
-    EXPECT_EQ(3, outline_radius(32));
+    EXPECT_EQ(1, outline_radius(18));
+    EXPECT_EQ(1, outline_radius(23));
+    EXPECT_EQ(2, outline_radius(24));
+    EXPECT_EQ(3, outline_radius(48));
     EXPECT_EQ(1, outline_radius(0));
 }
 
