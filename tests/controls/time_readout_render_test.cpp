@@ -47,6 +47,21 @@ TEST_F(time_readout_render, shows_with_the_panel_and_only_with_something_loaded)
     EXPECT_FALSE(controls->readout_due());
 }
 
+TEST_F(time_readout_render, its_longest_text_is_no_larger_than_its_placement_allows_for)
+{
+    // time_readout_test places images up to 120 x 16 at the smallest window.
+    controls->playback = controls::playback_time{true, 88 * 3600 * second + 3599 * second, 99 * 3600 * second};
+    frames(12, on_buttons);
+    EXPECT_EQ(L"88:59:59 / 99:00:00", controls->readout.request().text);
+    const dimensions extent = controls->readout.extent();
+    EXPECT_LE(extent.width, 120);
+    EXPECT_LE(extent.height, 16);
+    controls->playback = controls::playback_time{true, 3723 * second, 6300 * second};
+    frame();
+    EXPECT_LE(controls->readout.extent().width, 104);
+    EXPECT_LE(controls->readout.extent().height, 16);
+}
+
 TEST_F(time_readout_render, is_made_again_only_when_the_second_changes)
 {
     controls->playback = controls::playback_time{true, 83 * second, 600 * second};

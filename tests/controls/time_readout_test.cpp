@@ -38,11 +38,12 @@ TEST(readout_text, is_empty_with_nothing_loaded)
 
 TEST(readout_corner, meets_no_control_down_to_the_smallest_window)
 {
-    // The smallest window is 160 wide, at the video's shape; the images are
+    // The smallest window is 160 wide, at the picture's shape (66 high at
+    // 2.40:1, the widest preset); the images are
     // the sizes the read-out's texts take at its height (11 px and a 1 px
     // outline), the longest first.
-    const dimensions windows[] = {{160, 90}, {160, 120}, {160, 68}, {200, 150}, {320, 240}, {640, 480}, {1920, 1080}};
-    const dimensions texts[] = {{96, 16}, {64, 16}, {30, 16}, {24, 16}};
+    const dimensions windows[] = {{160, 90}, {160, 120}, {160, 66}, {200, 150}, {320, 240}, {640, 480}, {1920, 1080}};
+    const dimensions texts[] = {{120, 16}, {104, 16}, {64, 16}, {30, 16}};
     for (float opacity : {1.0f, 0.5f, 0.1f}) {
         for (const dimensions window : windows) {
             const metrics m = shown_panel(window.width, window.height, opacity);
