@@ -5,7 +5,9 @@
 
 #include "controls/controls_layout.h"
 #include "controls/player_link.h"
+#include "controls/time_readout.h"
 #include "render/direct3d_object.h"
+#include "render/screen_text.h"
 #include "render/strip.h"
 #include "shell/message_handler.h"
 #include "utility/com_ptr.h"
@@ -55,10 +57,20 @@ public:
     // would compute them.
     void aim_position_drag(const controls::metrics& m, int x);
 
-    // One frame, and its two steps (each under `lock`).
-    void render();
+    // One frame, and its two steps (each under `lock`). `client` is the
+    // frame's client area, where the texts are placed on whole pixels; none
+    // ({0, 0}) stands for the window's size.
+    void render(dimensions client = dimensions{0, 0});
     void update_layout();
     void update_colours();
+
+    // The time read-out and the time under the pointer over the bar, over
+    // the bands of the layout `m` (under `lock`).
+    void draw_times(const controls::metrics& m, dimensions client);
+    // Whether the read-out's text differs from the one the last frame drew
+    // while the bands show (a still picture needs a frame then); the
+    // frame's playback time must be set first.
+    bool readout_due() const;
 
     // Caption.
     void set_caption(const std::wstring& text);
@@ -109,6 +121,10 @@ public:
     float caption_low = 0.0f;
     float volume_level;
     float position_percent;
+    // The medium's time, set by each frame as the position is.
+    controls::playback_time playback;
+    screen_text readout;
+    screen_text hover_time_label;
     bool dragging_position;
     int drag_offset;
     float drag_percent;

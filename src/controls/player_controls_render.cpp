@@ -27,6 +27,10 @@ HRESULT player_controls::create_device_objects(IDirect3DDevice9* d)
         const HRESULT hr = e->shape->create_device_objects(d);
         if (FAILED(hr)) return hr;
     }
+    for (screen_text* text : {&readout, &hover_time_label}) {
+        const HRESULT hr = text->create_device_objects(d);
+        if (FAILED(hr)) return hr;
+    }
     return S_OK;
 }
 
@@ -41,6 +45,10 @@ HRESULT player_controls::restore_device_objects()
         const HRESULT hr = e->shape->restore_device_objects();
         if (FAILED(hr)) return hr;
     }
+    for (screen_text* text : {&readout, &hover_time_label}) {
+        const HRESULT hr = text->restore_device_objects();
+        if (FAILED(hr)) return hr;
+    }
     return S_OK;
 }
 
@@ -48,6 +56,10 @@ HRESULT player_controls::invalidate_device_objects()
 {
     for (control_element* e : elements()) {
         const HRESULT hr = e->shape->invalidate_device_objects();
+        if (FAILED(hr)) return hr;
+    }
+    for (screen_text* text : {&readout, &hover_time_label}) {
+        const HRESULT hr = text->invalidate_device_objects();
         if (FAILED(hr)) return hr;
     }
     for (control_element* e : elements()) e->texture = nullptr;
@@ -61,18 +73,21 @@ HRESULT player_controls::invalidate_device_objects()
 HRESULT player_controls::delete_device_objects()
 {
     for (control_element* e : elements()) e->shape->delete_device_objects();
+    readout.delete_device_objects();
+    hover_time_label.delete_device_objects();
     release_caption();
     device = nullptr;
     return S_OK;
 }
 
-void player_controls::render()
+void player_controls::render(dimensions client)
 {
     if (!device) _com_issue_error(D3DERR_INVALIDCALL);
     utility::scoped_lock hold(lock);
     try {
         set_scale(player->display_scale());
         const dimensions size = player->window_size();
+        if (client.width <= 0 || client.height <= 0) client = size;
         const controls::metrics before = metrics_for(size.width, size.height);
         const controls::offset origin = controls::layout_origin(before);
         D3DXMATRIX world;
@@ -142,9 +157,42 @@ void player_controls::render()
             utility::com_check(caption_mesh->DrawSubset(0));
             utility::com_check(device->SetTexture(0, nullptr));
         }
+        if (bands) draw_times(metrics_for(size.width, size.height), client);
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl player_controls::render(void)", e);
     }
+}
+
+void player_controls::draw_times(const controls::metrics& m, dimensions client)
+{
+    utility::scoped_lock hold(lock);
+    // As strong as the bands' tint.
+    const float alpha = static_cast<float>(controls::fade_colour(opacity) >> 24) / 255.0f;
+    text_request wanted;
+    wanted.text = controls::readout_text(playback);
+    wanted.pixel_height = controls::readout_height;
+    readout.set(wanted);
+    const dimensions extent = readout.extent();
+    const POINT at = controls::readout_corner(m, extent);
+    readout.draw(at.x, at.y, client, alpha);
+
+    text_request hover;
+    hover.pixel_height = controls::hover_time_height;
+    if (playback.loaded && controls::in_track_area(m, mouse_position.x, mouse_position.y))
+        hover.text = controls::hover_time_text(controls::hover_time(m, mouse_position.x, playback.duration),
+                                               playback.duration);
+    hover_time_label.set(hover);
+    if (hover.text.empty()) return;
+    const RECT readout_area{at.x, at.y, at.x + extent.width, at.y + extent.height};
+    const dimensions hover_extent = hover_time_label.extent();
+    const POINT hover_at = controls::hover_time_corner(m, mouse_position.x, hover_extent, readout_area);
+    hover_time_label.draw(hover_at.x, hover_at.y, client, alpha);
+}
+
+bool player_controls::readout_due() const
+{
+    // Hidden bands draw no read-out: what it would say does not matter then.
+    return controls::bands_visible(opacity) && controls::readout_text(playback) != readout.request().text;
 }
 
 void player_controls::update_layout()

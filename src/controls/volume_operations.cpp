@@ -3,6 +3,7 @@
 #include "player/tolvik.h"
 
 #include "controls/controls_layout.h"
+#include "player/player_notices.h"
 #include "render/volume_level.h"
 #include "utility/debug_stream.h"
 #include "utility/scoped_lock.h"
@@ -48,6 +49,7 @@ void tolvik::step_volume(int steps)
     volume.step(shown_volume(), steps);
     apply_volume();
     trace_volume();
+    show_notice(volume_notice(volume.applied(), volume.is_muted()));
 }
 
 void tolvik::toggle_mute()
@@ -58,4 +60,5 @@ void tolvik::toggle_mute()
     volume.toggle_mute(shown_volume());
     apply_volume();
     trace_volume();
+    show_notice(volume_notice(volume.applied(), volume.is_muted()));
 }

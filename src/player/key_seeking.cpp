@@ -6,16 +6,19 @@
 #include "player/tolvik.h"
 
 #include "player/player_notices.h"
+#include "utility/clock_text.h"
 #include "utility/debug_stream.h"
 #include "utility/scoped_lock.h"
 #include "utility/under_wine.h"
 
 namespace {
 
-void tell_cannot_seek(bool fresh_press)
+void tell_cannot_seek(tolvik& player, bool fresh_press)
 {
-    // A held key repeats thirty times a second: one line a press.
+    // A held key repeats thirty times a second: one line a press; the
+    // notice stays up while it is held.
     if (fresh_press) utility::wdout << cannot_seek_notice << std::endl;
+    player.show_notice(cannot_seek_notice);
 }
 
 std::int64_t milliseconds(std::int64_t units) { return units / 10000; }
@@ -57,7 +60,7 @@ HRESULT tolvik::seek_graph(LONGLONG target)
 void tolvik::seek_by(std::int64_t offset, bool repeated)
 {
     if (state == player_state::unloaded) {
-        tell_cannot_seek(!repeated);
+        tell_cannot_seek(*this, !repeated);
         return;
     }
     seeks.press(seek_step{false, offset}, now_ms(), repeated);
@@ -66,7 +69,7 @@ void tolvik::seek_by(std::int64_t offset, bool repeated)
 void tolvik::seek_to_start(bool repeated)
 {
     if (state == player_state::unloaded) {
-        tell_cannot_seek(!repeated);
+        tell_cannot_seek(*this, !repeated);
         return;
     }
     seeks.press(seek_step{true, 0}, now_ms(), repeated);
@@ -90,13 +93,13 @@ void tolvik::apply_seek()
         || !(capabilities & AM_SEEKING_CanSeekAbsolute) || FAILED(media_seeking->GetDuration(&duration))
         || duration <= 0 || FAILED(media_seeking->GetCurrentPosition(&position))) {
         seeks.refuse();
-        tell_cannot_seek(fresh);
+        tell_cannot_seek(*this, fresh);
         return;
     }
     const LONGLONG target = seeks.take_target(position, duration);
     if (FAILED(seek_graph(target))) {
         seeks.refuse();
-        tell_cannot_seek(fresh);
+        tell_cannot_seek(*this, fresh);
         return;
     }
     // What the graph says now, for the trace's reader.
@@ -104,4 +107,5 @@ void tolvik::apply_seek()
     media_seeking->GetCurrentPosition(&reached);
     utility::dout << "seek to " << std::dec << milliseconds(target) << " ms: at " << milliseconds(reached) << " ms"
                   << std::endl;
+    show_notice(utility::elapsed_and_total(target, duration));
 }

@@ -5,6 +5,7 @@
 // render/, sizing and commands in shell/.
 #pragma once
 
+#include "controls/time_readout.h"
 #include "controls/volume_steps.h"
 #include "player/dimensions.h"
 #include "player/player_state.h"
@@ -86,6 +87,12 @@ public:
     void seek_by(std::int64_t offset, bool repeated);
     void seek_to_start(bool repeated);
     void apply_seek();
+    // Period: while paused, the next frame (main thread).
+    void step_frame();
+    // The notice of a change, shown over the picture for a moment; the
+    // trace lines stay as they are (any thread but the render thread's
+    // drawing: it takes the scene's lock).
+    void show_notice(const std::wstring& text);
     HRESULT seek_graph(LONGLONG target);
     // Where a medium taken out of its graph stood.
     struct medium_place {
@@ -149,6 +156,8 @@ public:
     // a second and arms its first tick (main thread, before its messages
     // are pumped: the thread starts by sending for its device).
     void start_render_thread(std::int32_t rate);
+    // The medium's position and length for the time read-out.
+    controls::playback_time playback_time();
     void stop_render_thread();
 
     // Operations of the on-screen controls.

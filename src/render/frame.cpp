@@ -78,6 +78,7 @@ void tolvik::render()
 
         scene->controls->volume_level = shown_volume();
         scene->controls->position_percent = playback_percent();
+        scene->controls->playback = playback_time();
 
         if (!device) _com_issue_error(E_POINTER);
         // The window's share of the back buffer, presented 1:1 onto its client area.
@@ -146,6 +147,21 @@ void tolvik::render()
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl tolvik::render(void)", e);
     }
+}
+
+controls::playback_time tolvik::playback_time()
+{
+    utility::scoped_lock hold(player_lock);
+    controls::playback_time time;
+    if (state == player_state::unloaded || !media_seeking) return time;
+    time.loaded = true;
+    // A graph that cannot tell its length shows the position alone.
+    LONGLONG position = 0;
+    LONGLONG duration = 0;
+    if (SUCCEEDED(media_seeking->GetCurrentPosition(&position))) time.position = position;
+    if (FAILED(media_seeking->GetDuration(&duration))) duration = 0;
+    time.duration = duration;
+    return time;
 }
 
 float tolvik::playback_percent()

@@ -10,6 +10,8 @@
 
 #include "resource.h"
 
+#include <algorithm>
+
 player_scene::player_scene(tolvik* p, player_window* w)
     : window(w), video_strip(new strip(4)), player(p), controls(new player_controls(p, w))
 {
@@ -31,7 +33,9 @@ LRESULT player_scene::message_proc(HWND handle, UINT message, WPARAM wparam, LPA
 HRESULT player_scene::create_device_objects(IDirect3DDevice9* d)
 {
     device = d;
-    const HRESULT hr = controls->create_device_objects(d);
+    HRESULT hr = controls->create_device_objects(d);
+    if (FAILED(hr)) return hr;
+    hr = notice_text.create_device_objects(d);
     if (FAILED(hr)) return hr;
     return video_strip->create_device_objects(d);
 }
@@ -43,7 +47,7 @@ HRESULT player_scene::restore_device_objects()
     if (FAILED(hr)) return hr;
     hr = video_strip->restore_device_objects();
     if (FAILED(hr)) return hr;
-    return S_OK;
+    return notice_text.restore_device_objects();
 }
 
 HRESULT player_scene::invalidate_device_objects()
@@ -52,6 +56,8 @@ HRESULT player_scene::invalidate_device_objects()
     HRESULT hr = controls->invalidate_device_objects();
     if (FAILED(hr)) return hr;
     hr = video_strip->invalidate_device_objects();
+    if (FAILED(hr)) return hr;
+    hr = notice_text.invalidate_device_objects();
     if (FAILED(hr)) return hr;
     splash_texture = nullptr;
     // The last frame's texture, held until the next frame is drawn: it
@@ -67,6 +73,7 @@ HRESULT player_scene::delete_device_objects()
 {
     release_splash_picture();
     video_strip->delete_device_objects();
+    notice_text.delete_device_objects();
     controls->delete_device_objects();
     device = nullptr;
     return S_OK;
@@ -84,7 +91,8 @@ void player_scene::render(dimensions picture, dimensions client, bool picture_co
     utility::scoped_lock hold(lock);
     try {
         if (!picture_copied) draw_picture(video_texture ? video_texture : splash_texture, picture, client);
-        controls->render();
+        controls->render(client);
+        draw_notice(picture, client, static_cast<std::int64_t>(::GetTickCount64()));
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl player_scene::render(void)", e);
     }
@@ -112,6 +120,30 @@ void player_scene::draw_picture(IDirect3DTexture9* texture, dimensions size, dim
         drawing->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     });
     video_strip->draw(texture);
+}
+
+void player_scene::draw_notice(dimensions picture, dimensions client, std::int64_t now)
+{
+    text_request wanted;
+    wanted.text = notice.text_at(now);
+    wanted.pixel_height = notice_height;
+    const POINT at = notice_corner(picture, client);
+    wanted.wrap_width = std::max(1, client.width - static_cast<int>(at.x) - notice_margin);
+    notice_text.set(wanted);
+    notice_text.draw(at.x, at.y, client, notice.alpha_at(now));
+    notice.drawn(now);
+}
+
+void player_scene::show_notice(const std::wstring& text, std::int64_t now)
+{
+    utility::scoped_lock hold(lock);
+    notice.show(text, now);
+}
+
+bool player_scene::notice_needs_frame(std::int64_t now)
+{
+    utility::scoped_lock hold(lock);
+    return notice.needs_frame(now);
 }
 
 IDirect3DTexture9Ptr player_scene::splash_at(dimensions size)

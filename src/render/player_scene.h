@@ -4,12 +4,16 @@
 
 #include "player/dimensions.h"
 #include "render/direct3d_object.h"
+#include "render/on_screen_notice.h"
+#include "render/screen_text.h"
 #include "render/strip.h"
 #include "shell/message_handler.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 class player_controls;
 class player_window;
@@ -40,6 +44,13 @@ public:
     void set_quad_colours(std::uint32_t colour);
     // Records the pointer position for the controls ((-1, -1): no pointer).
     void set_mouse_position(int x, int y);
+    // Shows the notice of a change in the picture's top-left corner from
+    // `now` (ms of GetTickCount64), the last one in place of any before.
+    void show_notice(const std::wstring& text, std::int64_t now);
+    // Whether a frame drawn at `now` would show the notice otherwise than
+    // the last frame did: while it shows or fades (until
+    // notice.animating_until()), and once after that to take it away.
+    bool notice_needs_frame(std::int64_t now);
 
     player_window* window;
     utility::critical_section lock;
@@ -51,10 +62,13 @@ public:
     dimensions splash_picture_size{0, 0};
     tolvik* player;
     std::unique_ptr<player_controls> controls;
+    on_screen_notice notice;
+    screen_text notice_text;
 
 private:
     // Drops the splash drawn at a size, with the device objects.
     void release_splash_picture();
     // The opaque picture quad of `size`, centred in a `client`-sized frame.
     void draw_picture(IDirect3DTexture9* texture, dimensions size, dimensions client);
+    void draw_notice(dimensions picture, dimensions client, std::int64_t now);
 };

@@ -3,6 +3,7 @@
 #include "shell/player_window.h"
 
 #include "player/tolvik.h"
+#include "shell/menu_names.h"
 #include "resource.h"
 #include "utility/com_error.h"
 
@@ -25,20 +26,25 @@ void player_window::onCommand(HWND hwnd, int id, HWND control, unsigned int code
         default: break;
         }
 
+        // The mode and size presets' notice is the item's name in the menu.
         if (id >= ID_MODE_NORMAL && id <= ID_MODE_SHUFFLE) {
             player->play_mode = id;
+            player->show_notice(command_name(context_menu, id));
             return;
         }
         if (id >= ID_ZOOM_50 && id <= ID_ZOOM_FREE) {
             player->set_zoom_mode(id);
+            player->show_notice(command_name(context_menu, id));
             return;
         }
         if (id >= ID_ASPECT_ORIGINAL && id <= ID_ASPECT_2_40) {
             player->set_aspect_mode(id);
+            player->show_notice(command_name(context_menu, id));
             return;
         }
         if (id >= ID_LETTERBOX_NONE && id <= ID_LETTERBOX_2_40) {
             player->set_letterbox_mode(id);
+            player->show_notice(command_name(context_menu, id));
             return;
         }
         // Ids below the first filter's wrap to huge indices and show nothing.

@@ -36,6 +36,9 @@ key_action action_for_key(unsigned int key, held_modifiers modifiers, bool repea
     case 'F': return key_action::full_screen;
     case VK_ESCAPE: return key_action::leave_full_screen;
     case 'V': return key_action::subtitles;
+    // One frame a press: a held key would queue steps faster than the
+    // graph shows them.
+    case VK_OEM_PERIOD: return key_action::frame_step;
     default: return key_action::none;
     }
 }

@@ -1,6 +1,6 @@
 // What the keys that are not accelerators do in the player window: seeking,
-// the volume, full screen and the subtitles. A key held down repeats; the
-// toggles act on its first press only.
+// the volume, full screen, the frame step and the subtitles. A key held
+// down repeats; the toggles act on its first press only.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ enum class key_action {
     subtitles,          // V: show and hide
     subtitles_earlier,  // Z: 100 ms
     subtitles_later,    // X: 100 ms
+    frame_step,         // Period: the next frame, while paused
 };
 
 struct held_modifiers {

@@ -1,5 +1,5 @@
 // The keys that are not accelerators (seeking, the volume, full screen,
-// the subtitles), the mouse wheel and the media keys.
+// the frame step, the subtitles), the mouse wheel and the media keys.
 #include "shell/player_window.h"
 
 #include "player/tolvik.h"
@@ -28,6 +28,7 @@ bool player_window::onKeyDown(HWND hwnd, WPARAM key, LPARAM flags)
     case key_action::leave_full_screen:
         if (player->full_screen) ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         return true;
+    case key_action::frame_step: player->step_frame(); return true;
     default: player->seek_by(seek_offset(action), repeated); return true;
     }
 }

@@ -35,6 +35,7 @@ _COM_SMARTPTR_TYPEDEF(IMediaControl, __uuidof(IMediaControl));
 _COM_SMARTPTR_TYPEDEF(IMediaFilter, __uuidof(IMediaFilter));
 _COM_SMARTPTR_TYPEDEF(IReferenceClock, __uuidof(IReferenceClock));
 _COM_SMARTPTR_TYPEDEF(IMediaSeeking, __uuidof(IMediaSeeking));
+_COM_SMARTPTR_TYPEDEF(IVideoFrameStep, __uuidof(IVideoFrameStep));
 _COM_SMARTPTR_TYPEDEF(IBasicAudio, __uuidof(IBasicAudio));
 _COM_SMARTPTR_TYPEDEF(IBasicVideo2, __uuidof(IBasicVideo2));
 _COM_SMARTPTR_TYPEDEF(IMediaEventEx, __uuidof(IMediaEventEx));

@@ -37,6 +37,7 @@ TEST(key_actions, each_key_has_its_action)
         {"V", 'V', none, false, key_action::subtitles},
         {"Z", 'Z', none, false, key_action::subtitles_earlier},
         {"X", 'X', none, false, key_action::subtitles_later},
+        {"Period", VK_OEM_PERIOD, none, false, key_action::frame_step},
         // Held down: the steps repeat, the toggles do not.
         {"Right held", VK_RIGHT, none, true, key_action::seek_forward},
         {"Ctrl+Left held", VK_LEFT, control, true, key_action::seek_back_long},
@@ -49,11 +50,13 @@ TEST(key_actions, each_key_has_its_action)
         {"V held", 'V', none, true, key_action::none},
         {"Z held", 'Z', none, true, key_action::subtitles_earlier},
         {"X held", 'X', none, true, key_action::subtitles_later},
+        {"Period held", VK_OEM_PERIOD, none, true, key_action::none},
         // Other modifiers leave the keys alone.
         {"Ctrl+Home", VK_HOME, control, false, key_action::none},
         {"Ctrl+Up", VK_UP, control, false, key_action::none},
         {"Ctrl+M", 'M', control, false, key_action::none},
         {"Ctrl+F", 'F', control, false, key_action::none},
+        {"Ctrl+Period", VK_OEM_PERIOD, control, false, key_action::none},
         {"Shift+Right", VK_RIGHT, shift, false, key_action::none},
         {"Shift+F", 'F', shift, false, key_action::none},
         {"Ctrl+V", 'V', control, false, key_action::none},
@@ -66,6 +69,8 @@ TEST(key_actions, each_key_has_its_action)
         {"PageDown", VK_NEXT, none, false, key_action::none},
         {"End", VK_END, none, false, key_action::none},
         {"N", 'N', none, false, key_action::none},
+        // The keypad's decimal point is not Period.
+        {"Decimal", VK_DECIMAL, none, false, key_action::none},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, action_for_key(c.key, c.modifiers, c.repeated)) << c.keys;
 }

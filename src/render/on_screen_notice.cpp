@@ -1,0 +1,44 @@
+#include "render/on_screen_notice.h"
+
+#include <algorithm>
+
+namespace {
+
+// Below the title bar's band (16 pixels) with room to spare.
+const int below_title_bar = 20;
+
+} // namespace
+
+POINT notice_corner(dimensions picture, dimensions client)
+{
+    // A centred picture starts here; an odd leftover pixel goes after it.
+    const int left = std::max(0, (client.width - picture.width) / 2);
+    const int top = std::max(0, (client.height - picture.height) / 2);
+    return POINT{left + notice_margin, std::max(top + notice_margin, below_title_bar)};
+}
+
+float notice_alpha(std::int64_t elapsed)
+{
+    using namespace notice_timing;
+    if (elapsed < steady_ms) return 1.0f;
+    if (elapsed >= steady_ms + fade_ms) return 0.0f;
+    return 1.0f - static_cast<float>(elapsed - steady_ms) / static_cast<float>(fade_ms);
+}
+
+void on_screen_notice::show(const std::wstring& shown, std::int64_t now)
+{
+    text = shown;
+    shown_at = now;
+}
+
+const std::wstring& on_screen_notice::text_at(std::int64_t now) const
+{
+    static const std::wstring none;
+    return animating(now) ? text : none;
+}
+
+float on_screen_notice::alpha_at(std::int64_t now) const
+{
+    if (!animating(now)) return 0.0f;
+    return notice_alpha(now - shown_at);
+}
