@@ -37,10 +37,12 @@ int run_player(const std::vector<std::wstring>& media)
 
     tolvik player;
     player.close_time_limit = &closing;
+    // Before the window exists: media another tolvik hands over once it
+    // does replace these.
+    player.main_window.startup_media = media;
     player.main_window.create_window();
     player.scene.reset(new player_scene(&player, &player.main_window));
     player.main_window.attach(player.scene.get());
-    player.main_window.startup_media = media;
     const int result = player.message_loop();
     // A failed GetMessageW leaves the render thread running; end it first.
     if (player.render_thread != nullptr) player.stop_render_thread();
