@@ -19,3 +19,10 @@ add_test(NAME package.readme_version
   COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/README.md -DVERSION=${PROJECT_VERSION}
           -P ${CMAKE_CURRENT_LIST_DIR}/readme_version.cmake)
 set_tests_properties(package.readme_version PROPERTIES LABELS unit)
+
+# "Open with" as the shell does it, for the installer's end-to-end scenario.
+add_executable(open_with ${CMAKE_CURRENT_LIST_DIR}/open_with_program.cpp)
+target_include_directories(open_with PRIVATE ${CMAKE_SOURCE_DIR}/src)
+if(MINGW)
+  target_link_options(open_with PRIVATE -municode)
+endif()
