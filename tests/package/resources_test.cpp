@@ -16,9 +16,10 @@ __CRT_UUID_DECL(IXMLDOMDocument2, 0x2933bf95, 0x7b36, 0x11d2, 0xb2, 0x0e, 0x00, 
 __CRT_UUID_DECL(IXMLDOMNode, 0x2933bf80, 0x7b36, 0x11d2, 0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60)
 __CRT_UUID_DECL(IXMLDOMParseError, 0x3efaa426, 0x272f, 0x11d2, 0x83, 0x6f, 0x00, 0x00, 0xf8, 0x7a, 0x77, 0x82)
 #endif
-_COM_SMARTPTR_TYPEDEF(IXMLDOMDocument2, __uuidof(IXMLDOMDocument2));
-_COM_SMARTPTR_TYPEDEF(IXMLDOMNode, __uuidof(IXMLDOMNode));
-_COM_SMARTPTR_TYPEDEF(IXMLDOMParseError, __uuidof(IXMLDOMParseError));
+// Names of their own: MSVC's comdef.h may define the usual ...Ptr names.
+typedef _com_ptr_t<_com_IIID<IXMLDOMDocument2, &__uuidof(IXMLDOMDocument2)>> dom_document_ptr;
+typedef _com_ptr_t<_com_IIID<IXMLDOMNode, &__uuidof(IXMLDOMNode)>> dom_node_ptr;
+typedef _com_ptr_t<_com_IIID<IXMLDOMParseError, &__uuidof(IXMLDOMParseError)>> dom_parse_error_ptr;
 
 namespace {
 
@@ -76,9 +77,9 @@ public:
 };
 
 // The text of the one node an XPath expression selects; "(none)" for none.
-std::wstring selected_text(IXMLDOMDocument2Ptr document, const wchar_t* path)
+std::wstring selected_text(dom_document_ptr document, const wchar_t* path)
 {
-    IXMLDOMNodePtr node;
+    dom_node_ptr node;
     if (document->selectSingleNode(_bstr_t(path), &node) != S_OK || !node) return L"(none)";
     BSTR text = nullptr;
     if (FAILED(node->get_text(&text))) return L"(none)";
@@ -91,13 +92,13 @@ TEST(player_manifest, is_well_formed_and_declares_what_the_player_needs)
     const std::string text = manifest_text();
     ASSERT_FALSE(text.empty());
     com_scope com;
-    IXMLDOMDocument2Ptr document;
+    dom_document_ptr document;
     ASSERT_EQ(S_OK, document.CreateInstance(dom_document_60, nullptr, CLSCTX_INPROC_SERVER));
     VARIANT_BOOL loaded = VARIANT_FALSE;
     document->put_async(VARIANT_FALSE);
     document->loadXML(_bstr_t(from_utf8(text).c_str()), &loaded);
     if (loaded != VARIANT_TRUE) {
-        IXMLDOMParseErrorPtr error;
+        dom_parse_error_ptr error;
         document->get_parseError(&error);
         BSTR reason = nullptr;
         if (error) error->get_reason(&reason);
