@@ -10,8 +10,9 @@ const wchar_t single_instance::mutex_name[] = L"Local\\tolvik.player";
 
 namespace {
 
-// What one attempt to reach the running window may take: a window that
-// does not answer in this time is hung, and this process plays instead.
+// What one attempt to reach the running window may take; a window that
+// does not answer in it is tried again until the wait ends, and then this
+// process plays the media itself.
 const UINT send_time_limit = 5000;
 // How often the wait for the running window looks again.
 const DWORD poll_interval = 50;
