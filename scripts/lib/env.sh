@@ -12,7 +12,7 @@ tolvik_packages="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine64-preloader xvfb xauth libgl1-mesa-dri x11-utils xdotool imagemagick ffmpeg
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav libboost-dev googletest procps
-  wixl msitools zip unzip libxml2-utils"
+  wixl zip unzip libxml2-utils"
 
 tolvik_setup() {
   local missing="" p
