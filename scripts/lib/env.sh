@@ -16,7 +16,8 @@ tolvik_build=${TOLVIK_BUILD_DIR:-$tolvik_root/build}
 tolvik_packages="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine64-preloader xvfb xauth libgl1-mesa-dri x11-utils xdotool imagemagick ffmpeg
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-plugins-ugly gstreamer1.0-libav libboost-dev googletest procps"
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav libboost-dev googletest procps
+  wixl zip unzip libxml2-utils"
 
 tolvik_setup() {
   local missing="" p

@@ -28,10 +28,13 @@ int run_player(const std::vector<std::wstring>& media)
     // filters, and a filter that never answers (a parser stuck on a damaged
     // file) would keep the process for good: closing ends it in time anyway.
     utility::exit_time_limit closing(close_time_limit, 0, close_time_limit_line());
-    player_bring_up<> brought_up;
+    player_bring_up<> brought_up(bring_up::core_only);
     tolvik& player = brought_up.player();
     player.close_time_limit = &closing;
+    // Before the window exists: media another tolvik hands over once it
+    // does replace these.
     player.main_window.startup_media = media;
+    open_main_window(player);
     // A failed GetMessageW leaves the render thread running: the core ends
     // it first when it goes.
     return player.message_loop();

@@ -152,6 +152,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
         case WM_APPCOMMAND:
             if (onAppCommand(hwnd, lparam)) return TRUE;
             break;
+        case WM_COPYDATA: return onCopyData(hwnd, reinterpret_cast<const COPYDATASTRUCT*>(lparam));
         // The device work and the drawing, asked for by the render thread.
         case msg_create_direct3d: player->create_direct3d(); break;
         case msg_create_device:

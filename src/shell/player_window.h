@@ -89,6 +89,8 @@ public:
     // The wheel at a point of the screen.
     bool onMouseWheel(HWND window, int delta, int x, int y);
     bool onAppCommand(HWND window, LPARAM lparam);
+    // Media handed over by another tolvik (shell/single_instance.cpp).
+    LRESULT onCopyData(HWND window, const COPYDATASTRUCT* data);
 
     // Sets the enabled, greyed and checked states of the context menu's
     // popup from the player, and rebuilds its filters submenu.
