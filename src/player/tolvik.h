@@ -11,6 +11,7 @@
 #include "player/seek_steps.h"
 #include "player/shuffle_order.h"
 #include "render/presenter_host.h"
+#include "render/redraw_rule.h"
 #include "shell/player_window.h"
 #include "utility/com_ptr.h"
 #include "utility/critical_section.h"
@@ -123,6 +124,9 @@ public:
     // The window moved or resized, the display changed or the device was
     // replaced: monitor_changed looks the monitors up again (main thread).
     void monitor_may_have_changed();
+    // The window was painted over, moved or resized: the next frame draws
+    // even though nothing in it changed (main thread).
+    void ask_for_repaint();
     // Whether a device exists (render thread).
     bool has_device();
 
@@ -200,7 +204,8 @@ public:
     IBasicAudioPtr basic_audio;
     IBasicVideo2Ptr basic_video;
     IMediaEventExPtr media_event;
-    bool has_video;
+    // Written under player_lock; a frame that cannot take it reads it without.
+    std::atomic<bool> has_video;
     // The level the user chose, kept from one medium to the next (player_lock).
     controls::volume_setting volume;
     // The seek keys' presses and last target (main thread only).
@@ -218,6 +223,19 @@ public:
     std::atomic<bool> frame_presented{false};
     // Counts the presenter's frames (a seek while paused waits for one).
     std::atomic<std::uint32_t> frames_presented{0};
+    // What the last frame put on the screen showed, and the presenter's
+    // count then (window thread); none before the first on a device.
+    std::optional<frame_look> drawn_look;
+    std::uint32_t drawn_video_frames = 0;
+    // The window was painted over, moved or resized, or the device is new,
+    // since the last frame was presented (window thread).
+    bool repaint_wanted = true;
+    // The volume and position the last frame read under player_lock: a
+    // frame while a load holds the lock shows these.
+    float kept_volume = 0.0f;
+    float kept_position = -1.0f;
+    // Frames presented on the window.
+    std::atomic<std::uint32_t> presents{0};
     // Endings in a row of media that never played; a medium that played,
     // or a new list, starts the count again.
     std::size_t failed_endings = 0;

@@ -117,7 +117,10 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
     const int x = GET_X_LPARAM(lparam);
     const int y = GET_Y_LPARAM(lparam);
     // What decides which monitor holds the window.
-    if (message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) player->monitor_may_have_changed();
+    if (message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) {
+        player->monitor_may_have_changed();
+        player->ask_for_repaint();
+    }
     try {
         switch (message) {
         case WM_DESTROY: onDestroy(hwnd); return 0;
@@ -239,6 +242,9 @@ void player_window::onPaint(HWND hwnd)
     PAINTSTRUCT paint;
     ::BeginPaint(hwnd, &paint);
     ::EndPaint(hwnd, &paint);
+    // The frames draw the window; one that would not differ from the last
+    // draws nothing, so the uncovered part is asked for.
+    player->ask_for_repaint();
 }
 
 void player_window::onTimer(HWND hwnd, WPARAM id)
