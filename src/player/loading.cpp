@@ -233,21 +233,11 @@ void tolvik::build_graph()
         add_video_renderer();
         audio_renderer = add_audio_renderer(graph);
         const IFilterGraph2Ptr building = graph;
-        // Closing the window gives the call up at once: the program ends
-        // without waiting for the source.
-        returned = utility::call_within([building, name] { return building->RenderFile(name, nullptr); }, limit,
-                                        closing);
+        returned = utility::call_within([building, name] { return building->RenderFile(name, nullptr); }, limit);
         if (returned) break;
-        const bool closed = ::WaitForSingleObject(closing, 0) == WAIT_OBJECT_0;
-        if (closed)
-            utility::dout << "Warning: the window closed while the graph was being built; it is left, and a new graph "
-                             "is built"
-                          << std::endl;
-        else
-            utility::dout << "Warning: the graph was still being built after " << std::dec << limit
-                          << " ms; it is left, and a new graph is built" << std::endl;
+        utility::dout << "Warning: the graph was still being built after " << std::dec << limit
+                      << " ms; it is left, and a new graph is built" << std::endl;
         replace_graph();
-        if (closed) break;
     }
     // Every call given up: the new graph holds the renderer, as after any failed render.
     if (!returned) add_video_renderer();

@@ -274,7 +274,4 @@ public:
     // process in time however long the graph takes to stop, unload and go;
     // run_player's, outliving the core (none in the tests' cores).
     utility::exit_time_limit* close_time_limit = nullptr;
-    // Set when the main window is destroyed: a RenderFile still running is
-    // given up then, as after its time limit.
-    utility::owned_handle closing{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };

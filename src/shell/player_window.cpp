@@ -194,7 +194,6 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 void player_window::onDestroy(HWND hwnd)
 {
     if (player->close_time_limit != nullptr) player->close_time_limit->start();
-    ::SetEvent(player->closing);
     unload_all();
     player->stop_render_thread();
     ::RevokeDragDrop(hwnd);

@@ -66,7 +66,7 @@ DWORD WINAPI make_pending_call(void* parameter)
 
 } // namespace
 
-std::optional<HRESULT> call_within(std::function<HRESULT()> call, DWORD milliseconds, HANDLE give_up)
+std::optional<HRESULT> call_within(std::function<HRESULT()> call, DWORD milliseconds)
 {
     const std::shared_ptr<pending_call> pending = std::make_shared<pending_call>();
     pending->call = std::move(call);
@@ -83,8 +83,7 @@ std::optional<HRESULT> call_within(std::function<HRESULT()> call, DWORD millisec
     // (under Wine a thread that the end of the process meets in its own
     // exit faults, and the process with it). A call given up counts as
     // running until its thread has ended, for the same reason.
-    const HANDLE wakers[] = {thread, give_up};
-    if (::WaitForMultipleObjects(give_up != nullptr ? 2 : 1, wakers, FALSE, milliseconds) != WAIT_OBJECT_0) {
+    if (::WaitForSingleObject(thread, milliseconds) != WAIT_OBJECT_0) {
         int expected = running;
         if (pending->state.compare_exchange_strong(expected, given_up)) {
             scoped_lock hold(given_up_lock);

@@ -15,10 +15,9 @@ namespace utility {
 // ended. Returns nothing when
 // it has not returned in time: the thread is then left to finish, or not,
 // on its own, keeping the function object (and the references it holds) until
-// it does, so that whatever the call works on outlives it. A `give_up`
-// event, when given, set before the time is up gives the call up as the
-// time running out does. Throws a _com_error when no thread can be started.
-std::optional<HRESULT> call_within(std::function<HRESULT()> call, DWORD milliseconds, HANDLE give_up = nullptr);
+// it does, so that whatever the call works on outlives it. Throws a
+// _com_error when no thread can be started.
+std::optional<HRESULT> call_within(std::function<HRESULT()> call, DWORD milliseconds);
 
 // How many calls given up by call_within still have a thread: one that
 // returned late counts until its thread has ended too.

@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
 using test_support::debug_capture;
 using test_support::media_path;
@@ -142,7 +141,7 @@ std::chrono::milliseconds pump_until(const std::function<bool()>& done, std::chr
 
 class frame_during_load : public ::testing::Test {
 protected:
-    frame_during_load() : ole(SUCCEEDED(::OleInitialize(nullptr))), core(new core_with_slow_sources), player(*core)
+    frame_during_load() : ole(SUCCEEDED(::OleInitialize(nullptr)))
     {
         player.main_window.create_window();
         player.scene.reset(new player_scene(&player, &player.main_window));
@@ -152,56 +151,39 @@ protected:
         player.render_timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
         player.render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
         player.render_stop = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        player.render_thread = utility::start_thread(static_cast<tolvik*>(&player), &tolvik::render_thread_proc,
-                                                     nullptr, "Render Thread");
+        player.render_thread = utility::start_thread(static_cast<tolvik*>(&player), &tolvik::render_thread_proc, nullptr, "Render Thread");
         LARGE_INTEGER due;
         due.QuadPart = -400000;
         ::SetWaitableTimer(player.render_timer, &due, 0, nullptr, nullptr, FALSE);
     }
     ~frame_during_load() override
     {
-        if (core) close();
-        if (ole) ::OleUninitialize();
-    }
-
-    // What closing does: the window goes (the render thread with it), then the core.
-    void close()
-    {
         watch.hook = nullptr;
         player.main_window.handlers.erase(&watch);
+        if (player.render_thread != nullptr) player.stop_render_thread();
         if (player.main_window.get_handle() != nullptr) {
             ::DestroyWindow(player.main_window.get_handle());
             MSG message;
             while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
         }
-        if (player.render_thread != nullptr) player.stop_render_thread();
-        core.reset();
-    }
-
-    // Shows the first frame, then starts loading a medium whose source
-    // opens 5 s later; returns once RenderFile runs.
-    void start_slow_load()
-    {
-        ASSERT_LT(pump_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
-            << "the first frame";
-        player.slow = true;
-        player.drop_graph();  // the next load makes a slow one
-        player.add_file(media_path(L"clip_320x240_50.avi"));
-        player.post_event(player_event::load);
-        ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(player.render_file_entered, 10000));
     }
 
     bool ole;
-    std::unique_ptr<core_with_slow_sources> core;
-    core_with_slow_sources& player;
+    core_with_slow_sources player;
     message_watch watch;
 };
 
 TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a_source_opens)
 {
     const HWND window = player.main_window.get_handle();
+    ASSERT_LT(pump_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+        << "the first frame";
+    player.slow = true;
+    player.drop_graph();  // the next load makes a slow one
+    player.add_file(media_path(L"clip_320x240_50.avi"));
+    player.post_event(player_event::load);
     const auto load_start = clock_type::now();
-    ASSERT_NO_FATAL_FAILURE(start_slow_load());
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(player.render_file_entered, 10000));
 
     // Uncovered, the window draws its splash and panel again.
     for (int round = 0; round < 3; ++round) {
@@ -241,20 +223,6 @@ TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a
     EXPECT_LT(pump_until([&] { return player.state == player_state::stopped; }, std::chrono::seconds(15)).count(),
               15000);
     EXPECT_FALSE(player.load_failed);
-}
-
-// The load is given up as its time limit gives it up, and the player
-// unloads and ends as it does with nothing loaded.
-TEST_F(frame_during_load, closing_while_a_source_opens_ends_the_player_within_a_second)
-{
-    ASSERT_NO_FATAL_FAILURE(start_slow_load());
-    debug_capture capture;
-    const auto asked = clock_type::now();
-    close();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - asked).count(), 1000);
-    EXPECT_TRUE(capture.contains_line(
-        "Warning: the window closed while the graph was being built; it is left, and a new graph is built"));
-    EXPECT_TRUE(capture.contains_line("new state: unloaded"));
 }
 
 } // namespace
