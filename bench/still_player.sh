@@ -56,8 +56,11 @@ run() {  # MODE NAME WINEDEBUG
     sleep 2
     pid=$e2e_player_pid
     tr '\0' ' ' <"/proc/$pid/cmdline" >"$e2e_dir/measured_cmdline"
+    threads() { for t in /proc/$pid/task/*; do echo "$(basename "$t") $(cpu "$pid/task/$(basename "$t")") $(cat "$t/comm")"; done; }
+    threads >"$e2e_dir/threads_start"
     c0=$(cpu "$pid") x0=$(cpu "${e2e_pids[0]}") p0=$(grep -c 'd3d9_device_Present ' "$e2e_dir/player.log" || true)
     sleep "$seconds"
+    threads >"$e2e_dir/threads_end"
     c1=$(cpu "$pid") x1=$(cpu "${e2e_pids[0]}") p1=$(grep -c 'd3d9_device_Present ' "$e2e_dir/player.log" || true)
     hz=$(getconf CLK_TCK)
     echo "$c0 $c1 $x0 $x1 $p0 $p1 $hz $seconds" >"$e2e_dir/figures"
