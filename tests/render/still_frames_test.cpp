@@ -79,10 +79,23 @@ TEST(frame_look, each_thing_a_frame_shows_tells_two_looks_apart)
     }
 }
 
+// Counts what asks the window to be drawn again: painting over it (another
+// window on the shared display may), moving or resizing it.
+struct repaint_count : message_handler {
+    int count = 0;
+    bool wants_message(HWND, UINT message, WPARAM, LPARAM) override
+    {
+        if (message == WM_PAINT || message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) ++count;
+        return false;
+    }
+    LRESULT message_proc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+};
+
 class still_player : public ::testing::Test {
 protected:
     still_player() : harness(player_harness::with_window), player(harness.player())
     {
+        player.main_window.attach(&repaints);
         // The render thread as the message loop starts it; it makes the device.
         player.render_timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
         player.render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -95,6 +108,7 @@ protected:
     ~still_player() override
     {
         if (player.render_thread != nullptr) player.stop_render_thread();
+        player.main_window.handlers.erase(&repaints);
     }
 
     // Handles this thread's messages until `done` holds or the time is up;
@@ -113,14 +127,21 @@ protected:
         }
         return std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - start);
     }
-    // How many frames were presented while this thread pumped for the time.
-    std::uint32_t presents_during(std::chrono::milliseconds duration)
+    // How many frames were presented while this thread pumped for the time,
+    // and how many repaints were asked for meanwhile.
+    struct run {
+        std::uint32_t presents;
+        int repaints;
+    };
+    run during(std::chrono::milliseconds duration)
     {
         const std::uint32_t before = player.presents;
+        const int asked = repaints.count;
         pump_until([] { return false; }, duration);
-        return player.presents - before;
+        return run{player.presents - before, repaints.count - asked};
     }
 
+    repaint_count repaints;
     player_harness harness;
     tolvik& player;
 };
@@ -131,7 +152,9 @@ TEST_F(still_player, presents_nothing_while_idle_and_at_once_when_the_pointer_co
         << "the first frame";
     // Whatever start-up still asks for (its paints and moves) is drawn first.
     pump_until([] { return false; }, std::chrono::milliseconds(500));
-    EXPECT_EQ(0u, presents_during(std::chrono::seconds(1))) << "idle";
+    // Nothing presented but what a repaint asked for.
+    const run idle = during(std::chrono::seconds(1));
+    EXPECT_LE(idle.presents, static_cast<std::uint32_t>(idle.repaints)) << "idle";
 
     // The pointer comes over the panel (and stays: no leave is tracked).
     const HWND window = player.main_window.get_handle();
@@ -144,11 +167,14 @@ TEST_F(still_player, presents_nothing_while_idle_and_at_once_when_the_pointer_co
     // The panel fades in a step a frame, each presented; then all is still again.
     pump_until([] { return false; }, std::chrono::seconds(1));
     EXPECT_GE(player.presents - before, 10u) << "the fade";
-    EXPECT_EQ(0u, presents_during(std::chrono::seconds(1))) << "the panel shown";
+    const run shown = during(std::chrono::seconds(1));
+    EXPECT_LE(shown.presents, static_cast<std::uint32_t>(shown.repaints)) << "the panel shown";
 
-    // Painted over, it draws again, once.
+    // Painted over, it draws again, once for each repaint.
     ::InvalidateRect(window, nullptr, FALSE);
-    EXPECT_EQ(1u, presents_during(std::chrono::milliseconds(500))) << "uncovered";
+    const run uncovered = during(std::chrono::milliseconds(500));
+    EXPECT_GE(uncovered.presents, 1u) << "uncovered";
+    EXPECT_LE(uncovered.presents, static_cast<std::uint32_t>(uncovered.repaints)) << "uncovered";
 }
 
 } // namespace
