@@ -1,7 +1,8 @@
 // One frame: the newest video texture goes to the scene, the controls get
 // the volume and the position, a picture shown at its own size is copied
 // onto the back buffer, and the scene is drawn under the video stream's lock
-// and presented.
+// and presented; a frame that would show what the last one showed is not
+// drawn at all.
 #include "player/tolvik.h"
 
 #include "controls/controls_layout.h"

@@ -5,7 +5,6 @@
 
 #include "player/dimensions.h"
 
-#include <cstdint>
 #include <string>
 
 // What the controls and the picture show, as far as a frame is drawn from it.

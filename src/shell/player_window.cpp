@@ -116,7 +116,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 
     const int x = GET_X_LPARAM(lparam);
     const int y = GET_Y_LPARAM(lparam);
-    // What decides which monitor holds the window.
+    // What decides which monitor holds the window, and what shows it anew.
     if (message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) {
         player->monitor_may_have_changed();
         player->ask_for_repaint();
