@@ -14,6 +14,7 @@
 #include "player/subtitle_loader.h"
 #include "player/subtitle_state.h"
 #include "render/presenter_host.h"
+#include "render/redraw_rule.h"
 #include "shell/local_files.h"
 #include "shell/player_window.h"
 #include "utility/com_ptr.h"
@@ -139,6 +140,9 @@ public:
     // The window moved or resized, the display changed or the device was
     // replaced: monitor_changed looks the monitors up again (main thread).
     void monitor_may_have_changed();
+    // The window was painted over, moved or resized: the next frame draws
+    // even though nothing in it changed (main thread).
+    void ask_for_repaint();
     // Whether a device exists (render thread).
     bool has_device();
 
@@ -239,7 +243,8 @@ public:
     IBasicAudioPtr basic_audio;
     IBasicVideo2Ptr basic_video;
     IMediaEventExPtr media_event;
-    bool has_video;
+    // Written under player_lock; a frame that cannot take it reads it without.
+    std::atomic<bool> has_video;
     // The level the user chose, kept from one medium to the next (player_lock).
     controls::volume_setting volume;
     // The seek keys' presses and last target (main thread only).
@@ -257,6 +262,20 @@ public:
     std::atomic<bool> frame_presented{false};
     // Counts the presenter's frames (a seek while paused waits for one).
     std::atomic<std::uint32_t> frames_presented{0};
+    // What the last frame put on the screen showed, and the presenter's
+    // count then (window thread); none before the first on a device.
+    std::optional<frame_look> drawn_look;
+    std::uint32_t drawn_video_frames = 0;
+    // The window was painted over, moved or resized, or the device is new,
+    // since the last frame was presented (window thread).
+    bool repaint_wanted = true;
+    // The volume, position and times the last frame read under player_lock:
+    // a frame while a load holds the lock shows these.
+    float kept_volume = 0.0f;
+    float kept_position = -1.0f;
+    controls::playback_time kept_time;
+    // Frames presented on the window.
+    std::atomic<std::uint32_t> presents{0};
     // Endings in a row of media that never played; a medium that played,
     // or a new list, starts the count again.
     std::size_t failed_endings = 0;

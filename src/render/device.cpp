@@ -163,6 +163,8 @@ void tolvik::create_device()
     utility::com_check(scene->create_device_objects(device));
     utility::com_check(scene->restore_device_objects());
     drop_unfinished.dismiss();
+    // Nothing is on the new device's back buffer yet.
+    drawn_look.reset();
 }
 
 void tolvik::reset_device()
@@ -259,4 +261,10 @@ bool tolvik::monitor_changed()
 void tolvik::monitor_may_have_changed()
 {
     ++monitor_placement;
+}
+
+void tolvik::ask_for_repaint()
+{
+    // The render thread's next tick draws it.
+    repaint_wanted = true;
 }

@@ -1,13 +1,16 @@
 // One frame: the newest video texture goes to the scene, the controls get
 // the volume and the position, a picture shown at its own size is copied
 // onto the back buffer, and the scene is drawn under the video stream's lock
-// and presented.
+// and presented; a frame that would show what the last one showed is not
+// drawn at all.
 #include "player/tolvik.h"
 
+#include "controls/controls_layout.h"
 #include "controls/player_controls.h"
 #include "render/allocator_presenter.h"
 #include "render/frame_geometry.h"
 #include "render/player_scene.h"
+#include "render/redraw_rule.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
 #include "utility/scope_guard.h"
@@ -38,6 +41,28 @@ dimensions client_area(HWND window)
     return dimensions{client.right - client.left, client.bottom - client.top};
 }
 
+// What a frame of the scene would show.
+frame_look look_of(player_scene& scene, dimensions window, dimensions picture, bool video)
+{
+    player_controls& controls = *scene.controls;
+    utility::scoped_lock hold(controls.lock);
+    frame_look look;
+    look.window = window;
+    look.picture = picture;
+    look.video = video;
+    look.volume_level = controls.volume_level;
+    look.position_percent = controls.position_percent;
+    if (controls::bands_visible(controls.opacity)) {
+        look.pointer_x = controls.mouse_position.x;
+        look.pointer_y = controls.mouse_position.y;
+    }
+    look.dragging_position = controls.dragging_position;
+    look.drag_offset = controls.drag_offset;
+    look.caption = controls.display_text;
+    look.caption_built = controls.caption_attempted;
+    return look;
+}
+
 } // namespace
 
 void tolvik::render()
@@ -45,10 +70,17 @@ void tolvik::render()
     // A frame that comes while this one is drawn asks for another.
     render_waiting = false;
     try {
-        utility::scoped_lock hold(player_lock);
-        // The seek keys' presses since the last frame, before the position is read.
-        apply_seek();
+        // A load holds player_lock for as long as RenderFile takes: a frame
+        // never waits for it, and shows the volume and position it read last.
+        utility::scoped_try_lock hold(player_lock);
+        // The seek keys' presses since the last frame, before the position
+        // is read; without the lock they wait for a later frame.
+        if (hold.locked) apply_seek();
         if (!scene) _com_issue_error(E_POINTER);
+        // The presenter goes with its graph under the lock: without it only
+        // the splash can be drawn. A video frame stays on the screen meanwhile.
+        if (!hold.locked && has_video) return;
+        const bool with_video = hold.locked && has_video;
         // The streaming thread refits the window and the picture when the
         // video's aspect is corrected: one frame is drawn at one picture size.
         dimensions picture;
@@ -63,7 +95,7 @@ void tolvik::render()
         const dimensions window = client_area(main_window.get_handle());
 
         IDirect3DTexture9Ptr texture;
-        if (has_video) {
+        if (with_video) {
             if (presenter == nullptr) _com_issue_error(E_POINTER);
             texture = presenter->get_presented_texture(allocator_id);
         }
@@ -74,11 +106,17 @@ void tolvik::render()
         // The picture's level for a copy; the scene holds the texture itself.
         dimensions texture_size{0, 0};
         IDirect3DSurface9Ptr picture_level = top_level(texture, texture_size);
+        const bool showing_video = static_cast<bool>(picture_level);
         texture = nullptr;
 
-        scene->controls->volume_level = shown_volume();
-        scene->controls->position_percent = playback_percent();
-        scene->controls->playback = playback_time();
+        if (hold.locked) {
+            kept_volume = shown_volume();
+            kept_position = playback_percent();
+            kept_time = playback_time();
+        }
+        scene->controls->volume_level = kept_volume;
+        scene->controls->position_percent = kept_position;
+        scene->controls->playback = kept_time;
 
         if (!device) _com_issue_error(E_POINTER);
         // The window's share of the back buffer, presented 1:1 onto its client area.
@@ -86,6 +124,33 @@ void tolvik::render()
             region_for(window, present_parameters.BackBufferWidth, present_parameters.BackBufferHeight);
         // A minimised window shows nothing; the next frame after it comes back draws.
         if (region.empty() || ::IsIconic(main_window.get_handle())) return;
+
+        // Nothing on the screen would change: nothing is drawn.
+        frame_look look = look_of(*scene, window, picture, showing_video);
+        const std::uint32_t video_frames = frames_presented;
+        redraw_inputs change;
+        change.playing = state == player_state::playing;
+        change.video_frame = with_video && video_frames != drawn_video_frames;
+        change.repaint = repaint_wanted || !drawn_look;
+        change.look_changed = !drawn_look || *drawn_look != look;
+        {
+            player_controls& controls = *scene->controls;
+            utility::scoped_lock controls_hold(controls.lock);
+            change.panel_opacity = controls.opacity;
+            // The height the controls lay themselves out in.
+            change.panel_wanted = controls::bands_wanted(controls.image_sizes(), window_size.height,
+                                                         controls.mouse_position.y, controls.dragging_position);
+            change.text_changing = controls.readout_due();
+        }
+        change.text_changing =
+            change.text_changing || scene->notice_needs_frame(static_cast<std::int64_t>(::GetTickCount64()));
+        if (!frame_would_differ(change)) return;
+        // Taken as drawn from here: a frame that fails is not drawn again
+        // until something changes. Drawing builds the caption.
+        repaint_wanted = false;
+        look.caption_built = true;
+        drawn_look = look;
+        drawn_video_frames = video_frames;
 
         // Without a video frame the splash shows, drawn once at the
         // picture's size (before the frame's viewport: drawing it sets its own).
@@ -144,6 +209,7 @@ void tolvik::render()
         // larger than the back buffer.
         const RECT source = {0, 0, static_cast<LONG>(region.width), static_cast<LONG>(region.height)};
         utility::com_check(device->Present(&source, nullptr, nullptr, nullptr));
+        ++presents;
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl tolvik::render(void)", e);
     }

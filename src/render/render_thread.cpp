@@ -1,6 +1,7 @@
 // The render thread paces the frames; it never draws. Each wake, on a new
 // video frame or when the timer runs out, asks the main thread to check the
-// device and draw one frame.
+// device and draw one frame, which it does only when that frame would differ
+// from the last one presented (render/redraw_rule.h).
 #include "player/tolvik.h"
 
 #include "render/device_retry.h"

@@ -107,8 +107,11 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 
     const int x = GET_X_LPARAM(lparam);
     const int y = GET_Y_LPARAM(lparam);
-    // What decides which monitor holds the window.
-    if (message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) player->monitor_may_have_changed();
+    // What decides which monitor holds the window, and what shows it anew.
+    if (message == WM_WINDOWPOSCHANGED || message == WM_DISPLAYCHANGE) {
+        player->monitor_may_have_changed();
+        player->ask_for_repaint();
+    }
     try {
         if (message == taskbar.created_message() && message != 0) {
             onTaskbarButtonCreated(hwnd);
@@ -236,6 +239,9 @@ void player_window::onPaint(HWND hwnd)
     PAINTSTRUCT paint;
     ::BeginPaint(hwnd, &paint);
     ::EndPaint(hwnd, &paint);
+    // The frames draw the window; one that would not differ from the last
+    // draws nothing, so the uncovered part is asked for.
+    player->ask_for_repaint();
 }
 
 void player_window::onTimer(HWND hwnd, WPARAM id)

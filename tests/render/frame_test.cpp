@@ -458,6 +458,8 @@ TEST_F(frame_test, at_100_percent_of_an_odd_size_the_frame_is_the_client_area_th
     player.render();  // the caption's first build traces its fallback
     const std::uint32_t marker = 0x123456;
     ASSERT_EQ(S_OK, player.device->ColorFill(back_buffer, nullptr, 0xFF000000 | marker));
+    // Painted over: the next frame draws although nothing in it changed.
+    player.ask_for_repaint();
     debug_capture capture;
     player.render();
     EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
@@ -601,6 +603,7 @@ TEST_F(frame_test, a_loaded_state_without_the_graphs_interfaces_draws_its_frames
     for (player_state state : states) {
         SCOPED_TRACE(static_cast<int>(state));
         ASSERT_EQ(S_OK, player.device->ColorFill(back_buffer, nullptr, 0xFF123456));
+        player.ask_for_repaint();
         player.scene->controls->volume_level = 0.7f;
         player.scene->controls->position_percent = 42.0f;
         debug_capture capture;

@@ -1,0 +1,228 @@
+// A load holds the player's lock for as long as its source takes to open:
+// the window goes on drawing and answering meanwhile.
+#include "player/tolvik.h"
+
+#include "player/player_notices.h"
+#include "render/player_scene.h"
+#include "support/debug_capture.h"
+#include "support/test_media.h"
+#include "utility/thread_start.h"
+
+#include <gtest/gtest.h>
+
+#include <ole2.h>
+
+#include <chrono>
+#include <functional>
+
+using test_support::debug_capture;
+using test_support::media_path;
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// The graph manager's object, whose RenderFile opens the source only after
+// a wait: a source as slow as an HTTP server that answers late.
+class slow_graph : public IFilterGraph2 {
+public:
+    slow_graph(IUnknown* manager, DWORD wait, HANDLE entered) : wait(wait), entered(entered)
+    {
+        manager->QueryInterface(__uuidof(IFilterGraph2), reinterpret_cast<void**>(&inner));
+        unknown = manager;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** result) override
+    {
+        if (result == nullptr) return E_POINTER;
+        *result = nullptr;
+        if (id == IID_IUnknown || id == IID_IFilterGraph || id == IID_IGraphBuilder || id == IID_IFilterGraph2) {
+            *result = static_cast<IFilterGraph2*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return unknown->QueryInterface(id, result);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references)); }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = ::InterlockedDecrement(&references);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    HRESULT STDMETHODCALLTYPE RenderFile(LPCWSTR file, LPCWSTR playlist) override
+    {
+        ::SetEvent(entered);
+        ::Sleep(wait);
+        return inner->RenderFile(file, playlist);
+    }
+
+    // Everything else as the graph manager does it.
+    HRESULT STDMETHODCALLTYPE AddFilter(IBaseFilter* f, LPCWSTR n) override { return inner->AddFilter(f, n); }
+    HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* f) override { return inner->RemoveFilter(f); }
+    HRESULT STDMETHODCALLTYPE EnumFilters(IEnumFilters** e) override { return inner->EnumFilters(e); }
+    HRESULT STDMETHODCALLTYPE FindFilterByName(LPCWSTR n, IBaseFilter** f) override
+    {
+        return inner->FindFilterByName(n, f);
+    }
+    HRESULT STDMETHODCALLTYPE ConnectDirect(IPin* o, IPin* i, const AM_MEDIA_TYPE* t) override
+    {
+        return inner->ConnectDirect(o, i, t);
+    }
+    HRESULT STDMETHODCALLTYPE Reconnect(IPin* p) override { return inner->Reconnect(p); }
+    HRESULT STDMETHODCALLTYPE Disconnect(IPin* p) override { return inner->Disconnect(p); }
+    HRESULT STDMETHODCALLTYPE SetDefaultSyncSource() override { return inner->SetDefaultSyncSource(); }
+    HRESULT STDMETHODCALLTYPE Connect(IPin* o, IPin* i) override { return inner->Connect(o, i); }
+    HRESULT STDMETHODCALLTYPE Render(IPin* o) override { return inner->Render(o); }
+    HRESULT STDMETHODCALLTYPE AddSourceFilter(LPCWSTR f, LPCWSTR n, IBaseFilter** s) override
+    {
+        return inner->AddSourceFilter(f, n, s);
+    }
+    HRESULT STDMETHODCALLTYPE SetLogFile(DWORD_PTR f) override { return inner->SetLogFile(f); }
+    HRESULT STDMETHODCALLTYPE Abort() override { return inner->Abort(); }
+    HRESULT STDMETHODCALLTYPE ShouldOperationContinue() override { return inner->ShouldOperationContinue(); }
+    HRESULT STDMETHODCALLTYPE AddSourceFilterForMoniker(IMoniker* m, IBindCtx* c, LPCWSTR n, IBaseFilter** s) override
+    {
+        return inner->AddSourceFilterForMoniker(m, c, n, s);
+    }
+    HRESULT STDMETHODCALLTYPE ReconnectEx(IPin* p, const AM_MEDIA_TYPE* t) override { return inner->ReconnectEx(p, t); }
+    HRESULT STDMETHODCALLTYPE RenderEx(IPin* p, DWORD f, DWORD* c) override { return inner->RenderEx(p, f, c); }
+
+private:
+    virtual ~slow_graph() = default;
+    IUnknownPtr unknown;
+    IFilterGraph2Ptr inner;
+    const DWORD wait;
+    const HANDLE entered;
+    LONG references = 1;
+};
+
+// A core whose graphs open their sources slowly once `slow` is set.
+class core_with_slow_sources : public tolvik {
+public:
+    IUnknownPtr make_graph_manager() override
+    {
+        IUnknownPtr made = tolvik::make_graph_manager();
+        if (!slow) return made;
+        return IUnknownPtr(static_cast<IFilterGraph2*>(new slow_graph(made, 5000, render_file_entered)), false);
+    }
+    bool slow = false;
+    utility::owned_handle render_file_entered{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+};
+
+// Watches the window's messages before the player handles them.
+struct message_watch : message_handler {
+    std::function<void(UINT, WPARAM)> hook;
+    bool wants_message(HWND, UINT message, WPARAM wparam, LPARAM) override
+    {
+        if (hook) hook(message, wparam);
+        return false;
+    }
+    LRESULT message_proc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+};
+
+// Handles this thread's messages until `done` holds or the time is up;
+// the time it took.
+std::chrono::milliseconds pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto start = clock_type::now();
+    while (!done() && clock_type::now() - start < limit) {
+        MSG message;
+        if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        } else {
+            ::Sleep(1);
+        }
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - start);
+}
+
+class frame_during_load : public ::testing::Test {
+protected:
+    frame_during_load() : ole(SUCCEEDED(::OleInitialize(nullptr)))
+    {
+        player.main_window.create_window();
+        player.scene.reset(new player_scene(&player, &player.main_window));
+        player.main_window.attach(player.scene.get());
+        player.main_window.attach(&watch);
+        // The render thread as the message loop starts it; it makes the device.
+        player.render_timer = ::CreateWaitableTimerW(nullptr, TRUE, nullptr);
+        player.render_event = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        player.render_stop = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        player.render_thread = utility::start_thread(static_cast<tolvik*>(&player), &tolvik::render_thread_proc, nullptr, "Render Thread");
+        LARGE_INTEGER due;
+        due.QuadPart = -400000;
+        ::SetWaitableTimer(player.render_timer, &due, 0, nullptr, nullptr, FALSE);
+    }
+    ~frame_during_load() override
+    {
+        watch.hook = nullptr;
+        player.main_window.handlers.erase(&watch);
+        if (player.render_thread != nullptr) player.stop_render_thread();
+        if (player.main_window.get_handle() != nullptr) {
+            ::DestroyWindow(player.main_window.get_handle());
+            MSG message;
+            while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+        }
+    }
+
+    bool ole;
+    core_with_slow_sources player;
+    message_watch watch;
+};
+
+TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a_source_opens)
+{
+    const HWND window = player.main_window.get_handle();
+    ASSERT_LT(pump_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+        << "the first frame";
+    player.slow = true;
+    player.drop_graph();  // the next load makes a slow one
+    player.add_file(media_path(L"clip_320x240_50.avi"));
+    player.post_event(player_event::load);
+    const auto load_start = clock_type::now();
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(player.render_file_entered, 10000));
+
+    // Uncovered, the window draws its splash and panel again.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::uint32_t before = player.presents;
+        ::InvalidateRect(window, nullptr, FALSE);
+        EXPECT_LE(pump_until([&] { return player.presents != before; }, std::chrono::seconds(6)).count(), 100);
+    }
+
+    // A seek key is answered (nothing is loaded yet: it cannot seek).
+    {
+        debug_capture capture;
+        ::PostMessageW(window, WM_KEYDOWN, VK_RIGHT, 1);
+        ::PostMessageW(window, WM_KEYUP, VK_RIGHT, 0xC0000001);
+        EXPECT_LE(pump_until([&] { return capture.contains_line("Cannot seek"); }, std::chrono::seconds(6)).count(),
+                  100);
+    }
+
+    // The context menu opens, and goes on drawing the window under it.
+    {
+        clock_type::time_point idle_at{};
+        const auto asked = clock_type::now();
+        watch.hook = [&](UINT message, WPARAM wparam) {
+            if (message != WM_ENTERIDLE || wparam != MSGF_MENU || idle_at != clock_type::time_point{}) return;
+            idle_at = clock_type::now();
+            ::EndMenu();
+        };
+        ::SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(100, 100));
+        watch.hook = nullptr;
+        ASSERT_NE(clock_type::time_point{}, idle_at) << "the menu ran";
+        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(idle_at - asked).count(), 100);
+    }
+
+    // All of it while the source was still opening.
+    EXPECT_LT(clock_type::now() - load_start, std::chrono::milliseconds(4500));
+    EXPECT_EQ(player_state::unloaded, static_cast<player_state>(player.state));
+    EXPECT_LT(pump_until([&] { return player.state == player_state::stopped; }, std::chrono::seconds(15)).count(),
+              15000);
+    EXPECT_FALSE(player.load_failed);
+}
+
+} // namespace
