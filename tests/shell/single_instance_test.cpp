@@ -3,6 +3,7 @@
 #include "shell/player_window_fixture.h"
 #include "shell/shell_messages.h"
 #include "support/debug_capture.h"
+#include "support/message_pump.h"
 #include "support/test_media.h"
 #include "utility/owned_handle.h"
 
@@ -253,7 +254,7 @@ TEST_F(handed_media_test, the_player_window_makes_them_the_playlist_and_loads_th
     EXPECT_EQ(TRUE, ::SendMessageW(handle, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
     // Opened once the sender has its answer.
     EXPECT_TRUE(player.playlist.empty());
-    drain();
+    test_support::handle_waiting_messages();
     EXPECT_EQ(media, std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()));
     ASSERT_FALSE(player.playlist.empty());
     EXPECT_EQ(media.front(), *player.playlist_position);
@@ -264,9 +265,9 @@ TEST_F(handed_media_test, the_player_window_makes_them_the_playlist_and_loads_th
     // Another program's WM_COPYDATA is left alone.
     data.dwData = single_instance::media_tag + 1;
     EXPECT_EQ(FALSE, ::SendMessageW(handle, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
-    drain();
+    test_support::handle_waiting_messages();
     EXPECT_EQ(media, std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()));
-    main.unload_all();
+    player.unload_all();
 }
 
 } // namespace
