@@ -39,7 +39,7 @@ fi
 # One run in a shell of its own (the driver's exit trap ends what it started).
 run() {  # MODE NAME WINEDEBUG
   (
-    export TOLVIK_BUILD=$tolvik_build WINEPREFIX=$bench_dir/still_prefix
+    export TOLVIK_BUILD_DIR=$tolvik_build WINEPREFIX=$bench_dir/still_prefix
     tolvik_wine_env "$WINEPREFIX"
     . "$here/../tests/e2e/driver.sh"
     e2e_begin "bench/still_$2"

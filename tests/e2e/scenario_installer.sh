@@ -17,16 +17,16 @@ export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 scratch=$(e2e_scratch)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-version=$(sed -n 's/^#define TOLVIK_VERSION_TEXT "\(.*\)"$/\1/p' "$TOLVIK_BUILD/generated/version.h")
+version=$(sed -n 's/^#define TOLVIK_VERSION_TEXT "\(.*\)"$/\1/p' "$tolvik_build/generated/version.h")
 IFS=. read -r major minor patch <<<"$version"
 newer="$major.$minor.$((patch + 1))"
 packages="$scratch/packages"
-"$root/scripts/package" --from "$TOLVIK_BUILD" --out "$packages" >"$e2e_dir/package.log" 2>&1 ||
+"$root/scripts/package" --from "$tolvik_build" --out "$packages" >"$e2e_dir/package.log" 2>&1 ||
   e2e_fail "scripts/package failed: $(tail -n 5 "$e2e_dir/package.log")"
 # The newer release's exe differs from this one, as a real one would: the
 # same program with bytes after its image, which the loader ignores.
 mkdir -p "$scratch/newer-build"
-cp "$TOLVIK_BUILD/tolvik.exe" "$scratch/newer-build/tolvik.exe"
+cp "$tolvik_build/tolvik.exe" "$scratch/newer-build/tolvik.exe"
 printf 'newer release %s' "$newer" >>"$scratch/newer-build/tolvik.exe"
 "$root/scripts/package" --from "$scratch/newer-build" --out "$packages" --version "$newer" >>"$e2e_dir/package.log" 2>&1 ||
   e2e_fail "scripts/package --version $newer failed: $(tail -n 5 "$e2e_dir/package.log")"
@@ -137,7 +137,7 @@ leftover=$(diff "$e2e_dir/before.reg.txt" "$e2e_dir/read_only.reg.txt" | grep -E
 # Installed.
 msiexec install /i "$msi"
 expect_status "installing" "$msi_status" 0
-expect_installed "$version" "$TOLVIK_BUILD/tolvik.exe"
+expect_installed "$version" "$tolvik_build/tolvik.exe"
 export_registry installed
 app_paths='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\App Paths\tolvik.exe'
 expect_value installed "$app_paths" '@="C:\\Program Files\\tolvik\\tolvik.exe"'
@@ -161,7 +161,7 @@ product_icon=$(wine reg query 'HKLM\Software\Classes\Installer\Products' /s </de
 mkdir -p "$scratch/it's my clips"
 named="$scratch/it's my clips/clip été 映画 one.avi"
 cp "$TOLVIK_TEST_MEDIA/track_b.avi" "$named"
-open_with() { wine "$TOLVIK_BUILD/tests/open_with.exe" 'Applications\tolvik.exe' "$1" </dev/null; }
+open_with() { wine "$tolvik_build/tests/open_with.exe" 'Applications\tolvik.exe' "$1" </dev/null; }
 open_with "$(e2e_winpath "$named")" >"$e2e_dir/player.log" 2>&1 &
 e2e_player_pid=$!
 e2e_pids+=($e2e_player_pid)
@@ -179,7 +179,7 @@ e2e_wait_picture opened "the opened clip does not show" 5 "$((e2e_w / 2)) $((e2e
 # A second "Open with" while it plays: the running one takes the clip.
 n=$(e2e_trace_lines)
 status=0
-timeout 30 wine "$TOLVIK_BUILD/tests/open_with.exe" 'Applications\tolvik.exe' "$(e2e_winpath "$TOLVIK_TEST_MEDIA/track_c.avi")" \
+timeout 30 wine "$tolvik_build/tests/open_with.exe" 'Applications\tolvik.exe' "$(e2e_winpath "$TOLVIK_TEST_MEDIA/track_c.avi")" \
   </dev/null >"$e2e_dir/second.log" 2>&1 || status=$?
 [ "$status" = 0 ] || e2e_fail "the second \"Open with\" ended with $status"
 e2e_wait_trace "Handed 1 media to the running tolvik" 5 "$n"

@@ -24,7 +24,7 @@ first_pid=$e2e_player_pid
 # The second one ends by itself, at once, having handed its two media over.
 n=$(e2e_trace_lines)
 status=0
-timeout 30 wine "$TOLVIK_BUILD/tolvik.exe" "$(e2e_winpath "$named")" "$(e2e_winpath "$deep/deep clip.avi")" \
+timeout 30 wine "$tolvik_build/tolvik.exe" "$(e2e_winpath "$named")" "$(e2e_winpath "$deep/deep clip.avi")" \
   </dev/null >"$e2e_dir/second.log" 2>&1 || status=$?
 [ "$status" = 0 ] || e2e_fail "the second tolvik ended with status $status"
 e2e_wait_trace "Handed 2 media to the running tolvik" 5 "$n"
@@ -51,10 +51,10 @@ e2e_wait_picture deep "the clip beyond MAX_PATH does not show" 5 "$((e2e_w / 2))
 
 # With nothing to hand over, a second window; closed as the user would.
 n=$(e2e_trace_lines)
-wine "$TOLVIK_BUILD/tolvik.exe" </dev/null >"$e2e_dir/third.log" 2>&1 &
+wine "$tolvik_build/tolvik.exe" </dev/null >"$e2e_dir/third.log" 2>&1 &
 third_pid=$!
 e2e_pids+=($third_pid)
-e2e_wait_trace "tolvik version $(sed -n 's/^#define TOLVIK_VERSION_TEXT "\(.*\)"$/\1/p' "$TOLVIK_BUILD/generated/version.h")" 20 "$n"
+e2e_wait_trace "tolvik version $(sed -n 's/^#define TOLVIK_VERSION_TEXT "\(.*\)"$/\1/p' "$tolvik_build/generated/version.h")" 20 "$n"
 first_window=$e2e_window
 third_window=""
 for ((i = 0; i < 100; i++)); do
