@@ -8,6 +8,8 @@
 #include "support/test_media.h"
 #include "utility/thread_start.h"
 
+#include "support/message_pump.h"
+
 #include <gtest/gtest.h>
 
 #include <ole2.h>
@@ -122,22 +124,6 @@ struct message_watch : message_handler {
     LRESULT message_proc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
 };
 
-// Handles this thread's messages until `done` holds or the time is up;
-// the time it took.
-std::chrono::milliseconds pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto start = clock_type::now();
-    while (!done() && clock_type::now() - start < limit) {
-        MSG message;
-        if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        } else {
-            ::Sleep(1);
-        }
-    }
-    return std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - start);
-}
 
 class frame_during_load : public ::testing::Test {
 protected:
@@ -176,7 +162,7 @@ protected:
 TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a_source_opens)
 {
     const HWND window = player.main_window.get_handle();
-    ASSERT_LT(pump_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
         << "the first frame";
     player.slow = true;
     player.drop_graph();  // the next load makes a slow one
@@ -190,7 +176,7 @@ TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a
         SCOPED_TRACE(round);
         const std::uint32_t before = player.presents;
         ::InvalidateRect(window, nullptr, FALSE);
-        EXPECT_LE(pump_until([&] { return player.presents != before; }, std::chrono::seconds(6)).count(), 100);
+        EXPECT_LE(test_support::time_until([&] { return player.presents != before; }, std::chrono::seconds(6)).count(), 100);
     }
 
     // A seek key is answered (nothing is loaded yet: it cannot seek).
@@ -198,7 +184,7 @@ TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a
         debug_capture capture;
         ::PostMessageW(window, WM_KEYDOWN, VK_RIGHT, 1);
         ::PostMessageW(window, WM_KEYUP, VK_RIGHT, 0xC0000001);
-        EXPECT_LE(pump_until([&] { return capture.contains_line("Cannot seek"); }, std::chrono::seconds(6)).count(),
+        EXPECT_LE(test_support::time_until([&] { return capture.contains_line("Cannot seek"); }, std::chrono::seconds(6)).count(),
                   100);
     }
 
@@ -220,7 +206,7 @@ TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a
     // All of it while the source was still opening.
     EXPECT_LT(clock_type::now() - load_start, std::chrono::milliseconds(4500));
     EXPECT_EQ(player_state::unloaded, static_cast<player_state>(player.state));
-    EXPECT_LT(pump_until([&] { return player.state == player_state::stopped; }, std::chrono::seconds(15)).count(),
+    EXPECT_LT(test_support::time_until([&] { return player.state == player_state::stopped; }, std::chrono::seconds(15)).count(),
               15000);
     EXPECT_FALSE(player.load_failed);
 }

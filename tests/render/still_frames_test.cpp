@@ -7,6 +7,8 @@
 #include "support/player_harness.h"
 #include "utility/thread_start.h"
 
+#include "support/message_pump.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,7 +18,6 @@ using test_support::player_harness;
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
 
 // The opacity the panel has after `steps` frames of fading towards `wanted` from `from`.
 float faded(float from, bool wanted, int steps)
@@ -113,22 +114,6 @@ protected:
         player.main_window.handlers.erase(&repaints);
     }
 
-    // Handles this thread's messages until `done` holds or the time is up;
-    // the time it took.
-    static std::chrono::milliseconds pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit)
-    {
-        const auto start = clock_type::now();
-        while (!done() && clock_type::now() - start < limit) {
-            MSG message;
-            if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&message);
-                ::DispatchMessageW(&message);
-            } else {
-                ::Sleep(1);
-            }
-        }
-        return std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - start);
-    }
     // How many frames were presented while this thread pumped for the time,
     // and how many repaints were asked for meanwhile.
     struct run {
@@ -139,7 +124,7 @@ protected:
     {
         const std::uint32_t before = player.presents;
         const int asked = repaints.count;
-        pump_until([] { return false; }, duration);
+        test_support::pump_for(duration);
         return run{player.presents - before, repaints.count - asked};
     }
 
@@ -150,10 +135,10 @@ protected:
 
 TEST_F(still_player, presents_nothing_while_idle_and_at_once_when_the_pointer_comes)
 {
-    ASSERT_LT(pump_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
         << "the first frame";
     // Whatever start-up still asks for (its paints and moves) is drawn first.
-    pump_until([] { return false; }, std::chrono::milliseconds(500));
+    test_support::pump_for(std::chrono::milliseconds(500));
     // Nothing presented but what a repaint asked for.
     const run idle = during(std::chrono::seconds(1));
     EXPECT_LE(idle.presents, static_cast<std::uint32_t>(idle.repaints)) << "idle";
@@ -165,9 +150,9 @@ TEST_F(still_player, presents_nothing_while_idle_and_at_once_when_the_pointer_co
     player.main_window.tracking_mouse_leave = true;
     const std::uint32_t before = player.presents;
     ::PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(client.right / 2, client.bottom - 5));
-    EXPECT_LE(pump_until([&] { return player.presents != before; }, std::chrono::seconds(2)).count(), 250);
+    EXPECT_LE(test_support::time_until([&] { return player.presents != before; }, std::chrono::seconds(2)).count(), 250);
     // The panel fades in a step a frame, each presented; then all is still again.
-    pump_until([] { return false; }, std::chrono::seconds(1));
+    test_support::pump_for(std::chrono::seconds(1));
     EXPECT_GE(player.presents - before, 10u) << "the fade";
     const run shown = during(std::chrono::seconds(1));
     EXPECT_LE(shown.presents, static_cast<std::uint32_t>(shown.repaints)) << "the panel shown";

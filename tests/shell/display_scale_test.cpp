@@ -7,13 +7,7 @@
 namespace {
 
 using shell_test::player_window_test;
-
-RECT window_rect(HWND h)
-{
-    RECT r = {};
-    ::GetWindowRect(h, &r);
-    return r;
-}
+using shell_test::window_rect;
 
 MINMAXINFO limits_of(HWND h)
 {

@@ -13,6 +13,14 @@
 
 namespace shell_test {
 
+// The window's rectangle on the screen.
+inline RECT window_rect(HWND h)
+{
+    RECT r = {};
+    ::GetWindowRect(h, &r);
+    return r;
+}
+
 class player_window_test : public testing::Test {
 protected:
     player_window_test() : player_window_test(test_support::player_harness::core_only) {}

@@ -23,6 +23,7 @@ namespace {
 using shell_test::cursor_display_count;
 using shell_test::loading_window_test;
 using shell_test::player_window_test;
+using shell_test::window_rect;
 using shell_test::message_watch;
 
 std::wstring window_text(HWND h)
@@ -30,13 +31,6 @@ std::wstring window_text(HWND h)
     wchar_t text[512] = {};
     ::GetWindowTextW(h, text, 512);
     return text;
-}
-
-RECT window_rect(HWND h)
-{
-    RECT r = {};
-    ::GetWindowRect(h, &r);
-    return r;
 }
 
 TEST_F(player_window_test, is_created_frameless_at_100_100_with_the_title_and_the_drop_target)

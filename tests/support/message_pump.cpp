@@ -56,6 +56,13 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     return true;
 }
 
+std::chrono::milliseconds time_until(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const clock::time_point start = clock::now();
+    pump_until(done, timeout);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start);
+}
+
 bool pump_until_signalled(HANDLE event, std::chrono::milliseconds timeout)
 {
     const clock::time_point deadline = clock::now() + timeout;

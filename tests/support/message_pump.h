@@ -23,6 +23,10 @@ void pump_for(std::chrono::milliseconds duration);
 // passes first.
 bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
+// pump_until, and how long it took (`timeout` or more when `done()` never
+// held): for tests that bound how soon something happens.
+std::chrono::milliseconds time_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
 // Handles this thread's messages until `event` is signalled (an auto-reset
 // event's signal is taken); false when `timeout` passes first.
 bool pump_until_signalled(HANDLE event, std::chrono::milliseconds timeout);

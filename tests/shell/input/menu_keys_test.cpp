@@ -10,13 +10,7 @@
 namespace {
 
 using shell_test::player_window_test;
-
-RECT window_rect(HWND h)
-{
-    RECT r = {};
-    ::GetWindowRect(h, &r);
-    return r;
-}
+using shell_test::window_rect;
 
 // Counts the menu loops the window enters, and where the popup of each showed.
 class menu_watch : public message_handler {

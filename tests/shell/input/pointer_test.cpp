@@ -15,13 +15,7 @@ namespace {
 using shell_test::message_watch;
 using shell_test::loading_window_test;
 using shell_test::player_window_test;
-
-RECT window_rect(HWND h)
-{
-    RECT r = {};
-    ::GetWindowRect(h, &r);
-    return r;
-}
+using shell_test::window_rect;
 
 // Makes `position` the current message position, as if the last message
 // retrieved had been sent with the cursor there.
