@@ -79,6 +79,8 @@ void tolvik::render()
         scene->controls->volume_level = shown_volume();
         scene->controls->position_percent = playback_percent();
         scene->controls->playback = playback_time();
+        // At the position the read-out shows; the texts are copied only when they change.
+        scene->set_subtitles(subtitle_texts_at(scene->controls->playback.position));
 
         if (!device) _com_issue_error(E_POINTER);
         // The window's share of the back buffer, presented 1:1 onto its client area.
