@@ -2,6 +2,8 @@
 // each frame's fade, layout, tint and drawing.
 #include "controls/player_controls.h"
 
+#include "shell/display_scale.h"
+
 #include "render/png_texture.h"
 #include "render/stage_state_guard.h"
 #include "utility/com_error.h"
@@ -170,14 +172,14 @@ void player_controls::draw_times(const controls::metrics& m, dimensions client)
     const float alpha = static_cast<float>(controls::fade_colour(opacity) >> 24) / 255.0f;
     text_request wanted;
     wanted.text = controls::readout_text(playback);
-    wanted.pixel_height = controls::readout_height;
+    wanted.pixel_height = scaled_pixels(controls::readout_height, scale);
     readout.set(wanted);
     const dimensions extent = readout.extent();
     const POINT at = controls::readout_corner(m, extent);
     readout.draw(at.x, at.y, client, alpha);
 
     text_request hover;
-    hover.pixel_height = controls::hover_time_height;
+    hover.pixel_height = scaled_pixels(controls::hover_time_height, scale);
     if (playback.loaded && controls::in_track_area(m, mouse_position.x, mouse_position.y))
         hover.text = controls::hover_time_text(controls::hover_time(m, mouse_position.x, playback.duration),
                                                playback.duration);

@@ -13,10 +13,11 @@ const int edge_gap = 4;
 
 int trunc_int(float value) { return static_cast<int>(value); }
 
-// Window-space y of the panel's top edge.
+} // namespace
+
 int panel_top(const metrics& m) { return m.height - trunc_int(m.panel_height + m.panel_offset); }
 
-} // namespace
+int title_bottom(const metrics& m) { return trunc_int(m.title_height - m.title_offset); }
 
 std::wstring readout_text(const playback_time& time)
 {

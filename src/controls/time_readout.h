@@ -18,9 +18,15 @@ struct playback_time {
     std::int64_t duration = 0;  // not above 0: unknown
 };
 
-// Text heights in pixels.
+// Text heights in pixels at 96 DPI; they scale with the display.
 constexpr int readout_height = 11;
 constexpr int hover_time_height = 11;
+
+// Window-space rows the bands cover at the metrics' fade level: the panel
+// from its top edge down, the title bar from 0 down to its bottom edge
+// (the window's height and 0 while they are hidden).
+int panel_top(const metrics& m);
+int title_bottom(const metrics& m);
 
 // "elapsed / total", the elapsed time alone for an unknown duration, and
 // nothing when nothing is loaded.

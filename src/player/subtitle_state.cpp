@@ -27,20 +27,35 @@ bool subtitles::state::toggle_visible() { return showing = !showing; }
 
 std::int64_t subtitles::state::shift(int steps) { return delay_by += steps * delay_step; }
 
+subtitles::shown subtitles::state::cues_at(std::int64_t position, bool video) const
+{
+    const track* now = showing && video ? current.get() : nullptr;
+    // A later delay shows each cue later: the track is asked at an earlier time.
+    return now != nullptr ? now->at(position - delay_by) : shown();
+}
+
+bool subtitles::state::differs(const shown& cues) const
+{
+    const std::uint32_t keyed = cues.count == 0 ? 0 : track_number;
+    return keyed != drawn_track || cues.key != drawn_key;
+}
+
 subtitles::drawn subtitles::state::texts_at(std::int64_t position, bool video)
 {
     drawn out;
-    const track* now = showing && video ? current.get() : nullptr;
-    // A later delay shows each cue later: the track is asked at an earlier time.
-    if (now != nullptr) out.cues = now->at(position - delay_by);
-    const std::uint32_t keyed = out.cues.count == 0 ? 0 : track_number;
-    if (keyed != drawn_track || out.cues.key != drawn_key) {
+    out.cues = cues_at(position, video);
+    if (differs(out.cues)) {
         ++generation;
-        drawn_track = keyed;
+        drawn_track = out.cues.count == 0 ? 0 : track_number;
         drawn_key = out.cues.key;
     }
     out.generation = generation;
     return out;
+}
+
+bool subtitles::state::changes_at(std::int64_t position, bool video) const
+{
+    return differs(cues_at(position, video));
 }
 
 std::wstring subtitles::delay_notice(std::int64_t delay)

@@ -46,8 +46,14 @@ public:
     // What to draw at the medium's position; nothing while hidden, nor
     // without a video to draw on (after an unload, say).
     drawn texts_at(std::int64_t position, bool video = true);
+    // Whether texts_at would move the generation on: a frame drawn at the
+    // position would differ from the last one in its subtitles. Changes nothing.
+    bool changes_at(std::int64_t position, bool video = true) const;
 
 private:
+    shown cues_at(std::int64_t position, bool video) const;
+    bool differs(const shown& cues) const;
+
     std::atomic<std::uint32_t> medium_number{0};
     std::shared_ptr<const track> current;
     std::wstring current_path;

@@ -59,7 +59,9 @@ void tolvik::toggle_subtitles()
         utility::scoped_lock hold(player_lock);
         visible = subtitle_choice.toggle_visible();
     }
-    utility::wdout << (visible ? subtitles_on_notice : subtitles_off_notice) << std::endl;
+    const wchar_t* const notice = visible ? subtitles_on_notice : subtitles_off_notice;
+    utility::wdout << notice << std::endl;
+    show_notice(notice);
 }
 
 void tolvik::shift_subtitles(int steps)
@@ -69,7 +71,9 @@ void tolvik::shift_subtitles(int steps)
         utility::scoped_lock hold(player_lock);
         delay = subtitle_choice.shift(steps);
     }
-    utility::wdout << subtitles::delay_notice(delay) << std::endl;
+    const std::wstring notice = subtitles::delay_notice(delay);
+    utility::wdout << notice << std::endl;
+    show_notice(notice);
 }
 
 // An unload lets go of the video but not of the track, which stays until
@@ -78,3 +82,5 @@ subtitles::drawn tolvik::subtitle_texts_at(REFERENCE_TIME position)
 {
     return subtitle_choice.texts_at(position, has_video);
 }
+
+bool tolvik::subtitles_due(REFERENCE_TIME position) { return subtitle_choice.changes_at(position, has_video); }

@@ -109,10 +109,16 @@ void tolvik::render()
         const bool showing_video = static_cast<bool>(picture_level);
         texture = nullptr;
 
+        // Whether the subtitles shown would change, asked before the texts
+        // are taken (taking them makes them the drawn ones).
+        bool subtitles_changed = false;
         if (hold.locked) {
             kept_volume = shown_volume();
             kept_position = playback_percent();
             kept_time = playback_time();
+            subtitles_changed = subtitles_due(kept_time.position);
+            // At the position the read-out shows; the texts are copied only when they change.
+            scene->set_subtitles(subtitle_texts_at(kept_time.position));
         }
         scene->controls->volume_level = kept_volume;
         scene->controls->position_percent = kept_position;
@@ -142,8 +148,8 @@ void tolvik::render()
                                                          controls.mouse_position.y, controls.dragging_position);
             change.text_changing = controls.readout_due();
         }
-        change.text_changing =
-            change.text_changing || scene->notice_needs_frame(static_cast<std::int64_t>(::GetTickCount64()));
+        change.text_changing = change.text_changing || subtitles_changed
+                               || scene->notice_needs_frame(static_cast<std::int64_t>(::GetTickCount64()));
         if (!frame_would_differ(change)) return;
         // Taken as drawn from here: a frame that fails is not drawn again
         // until something changes. Drawing builds the caption.

@@ -1,20 +1,23 @@
 #include "render/on_screen_notice.h"
 
+#include "shell/display_scale.h"
+
 #include <algorithm>
 
 namespace {
 
-// Below the title bar's band (16 pixels) with room to spare.
+// Below the title bar's band (16 pixels at 96 DPI) with room to spare.
 const int below_title_bar = 20;
 
 } // namespace
 
-POINT notice_corner(dimensions picture, dimensions client)
+POINT notice_corner(dimensions picture, dimensions client, float scale)
 {
+    const int margin = scaled_pixels(notice_margin, scale);
     // A centred picture starts here; an odd leftover pixel goes after it.
     const int left = std::max(0, (client.width - picture.width) / 2);
     const int top = std::max(0, (client.height - picture.height) / 2);
-    return POINT{left + notice_margin, std::max(top + notice_margin, below_title_bar)};
+    return POINT{left + margin, std::max(top + margin, scaled_pixels(below_title_bar, scale))};
 }
 
 float notice_alpha(std::int64_t elapsed)

@@ -17,14 +17,15 @@ const std::int64_t fade_ms = 500;
 } // namespace notice_timing
 
 // The notice's text height, and its distance from the picture's left edge
-// (and the window's right one, where it wraps).
+// (and the window's right one, where it wraps), at 96 DPI; both scale with
+// the display.
 const int notice_height = 18;
 const int notice_margin = 10;
 
 // The notice's top-left corner in the client area: inside the picture's
 // top-left corner (the picture is centred in the client, and may be larger
-// than it), clear of the title bar's band.
-POINT notice_corner(dimensions picture, dimensions client);
+// than it), clear of the title bar's band, at the display scale.
+POINT notice_corner(dimensions picture, dimensions client, float scale);
 
 // The notice's strength (0..1) `elapsed` ms after it was given: 1 until the
 // fade starts (also for a clock that went back), falling linearly to 0.

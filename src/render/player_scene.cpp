@@ -4,6 +4,8 @@
 #include "player/tolvik.h"
 #include "render/frame_geometry.h"
 #include "render/png_texture.h"
+#include "render/subtitle_placement.h"
+#include "shell/player_window.h"
 #include "utility/com_error.h"
 #include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
@@ -37,6 +39,8 @@ HRESULT player_scene::create_device_objects(IDirect3DDevice9* d)
     if (FAILED(hr)) return hr;
     hr = notice_text.create_device_objects(d);
     if (FAILED(hr)) return hr;
+    hr = subtitle_text.create_device_objects(d);
+    if (FAILED(hr)) return hr;
     return video_strip->create_device_objects(d);
 }
 
@@ -46,6 +50,8 @@ HRESULT player_scene::restore_device_objects()
     HRESULT hr = controls->restore_device_objects();
     if (FAILED(hr)) return hr;
     hr = video_strip->restore_device_objects();
+    if (FAILED(hr)) return hr;
+    hr = subtitle_text.restore_device_objects();
     if (FAILED(hr)) return hr;
     return notice_text.restore_device_objects();
 }
@@ -58,6 +64,8 @@ HRESULT player_scene::invalidate_device_objects()
     hr = video_strip->invalidate_device_objects();
     if (FAILED(hr)) return hr;
     hr = notice_text.invalidate_device_objects();
+    if (FAILED(hr)) return hr;
+    hr = subtitle_text.invalidate_device_objects();
     if (FAILED(hr)) return hr;
     splash_texture = nullptr;
     // The last frame's texture, held until the next frame is drawn: it
@@ -74,6 +82,7 @@ HRESULT player_scene::delete_device_objects()
     release_splash_picture();
     video_strip->delete_device_objects();
     notice_text.delete_device_objects();
+    subtitle_text.delete_device_objects();
     controls->delete_device_objects();
     device = nullptr;
     return S_OK;
@@ -92,6 +101,7 @@ void player_scene::render(dimensions picture, dimensions client, bool picture_co
     try {
         if (!picture_copied) draw_picture(video_texture ? video_texture : splash_texture, picture, client);
         controls->render(client);
+        draw_subtitles(picture, client);
         draw_notice(picture, client, static_cast<std::int64_t>(::GetTickCount64()));
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl player_scene::render(void)", e);
@@ -126,12 +136,44 @@ void player_scene::draw_notice(dimensions picture, dimensions client, std::int64
 {
     text_request wanted;
     wanted.text = notice.text_at(now);
-    wanted.pixel_height = notice_height;
-    const POINT at = notice_corner(picture, client);
-    wanted.wrap_width = std::max(1, client.width - static_cast<int>(at.x) - notice_margin);
+    const float scale = window != nullptr ? window->display_scale() : 1.0f;
+    wanted.pixel_height = scaled_pixels(notice_height, scale);
+    const POINT at = notice_corner(picture, client, scale);
+    wanted.wrap_width = std::max(1, client.width - static_cast<int>(at.x) - scaled_pixels(notice_margin, scale));
     notice_text.set(wanted);
     notice_text.draw(at.x, at.y, client, notice.alpha_at(now));
     notice.drawn(now);
+}
+
+void player_scene::set_subtitles(const subtitles::drawn& shown)
+{
+    utility::scoped_lock hold(lock);
+    if (shown.generation == subtitle_generation) return;
+    subtitle_generation = shown.generation;
+    subtitle_lines = subtitle_layout::stacked(shown.cues);
+    subtitles_on_top = shown.cues.top;
+}
+
+void player_scene::draw_subtitles(dimensions picture, dimensions client)
+{
+    const RECT visible = subtitle_layout::visible_picture(picture, client);
+    text_request wanted;
+    wanted.text = subtitle_lines;
+    wanted.pixel_height = subtitle_layout::text_height(visible);
+    wanted.wrap_width = subtitle_layout::wrap_width(visible);
+    wanted.alignment = text_alignment::centred;
+    // Without text the request keeps only the sizes: nothing is made.
+    subtitle_text.set(wanted);
+    if (wanted.text.empty()) return;
+    subtitle_layout::bands covered{client.height, 0};
+    {
+        utility::scoped_lock controls_hold(controls->lock);
+        const controls::metrics m = controls->metrics_for(client.width, client.height);
+        covered = subtitle_layout::bands{controls::panel_top(m), controls::title_bottom(m)};
+    }
+    const dimensions extent = subtitle_text.extent();
+    const POINT at = subtitle_layout::corner(visible, covered, extent, wanted.pixel_height, subtitles_on_top);
+    subtitle_text.draw(at.x, at.y, client, 1.0f);
 }
 
 void player_scene::show_notice(const std::wstring& text, std::int64_t now)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "player/dimensions.h"
+#include "player/subtitle_state.h"
 #include "render/direct3d_object.h"
 #include "render/on_screen_notice.h"
 #include "render/screen_text.h"
@@ -51,6 +52,9 @@ public:
     // the last frame did: while it shows or fades (until
     // notice.animating_until()), and once after that to take it away.
     bool notice_needs_frame(std::int64_t now);
+    // The subtitles the frame shows (the frame takes them under the
+    // player's lock): copied when their generation moved on.
+    void set_subtitles(const subtitles::drawn& shown);
 
     player_window* window;
     utility::critical_section lock;
@@ -64,6 +68,11 @@ public:
     std::unique_ptr<player_controls> controls;
     on_screen_notice notice;
     screen_text notice_text;
+    // The cues shown, stacked into one text, and where they go.
+    std::wstring subtitle_lines;
+    bool subtitles_on_top = false;
+    std::uint32_t subtitle_generation = 0;
+    screen_text subtitle_text;
 
 private:
     // Drops the splash drawn at a size, with the device objects.
@@ -71,4 +80,5 @@ private:
     // The opaque picture quad of `size`, centred in a `client`-sized frame.
     void draw_picture(IDirect3DTexture9* texture, dimensions size, dimensions client);
     void draw_notice(dimensions picture, dimensions client, std::int64_t now);
+    void draw_subtitles(dimensions picture, dimensions client);
 };

@@ -3,6 +3,8 @@
 
 #include "utility/platform.h"
 
+#include <cmath>
+
 // 96 DPI draws everything at its own size.
 constexpr unsigned default_dpi = 96;
 
@@ -10,6 +12,12 @@ constexpr unsigned default_dpi = 96;
 inline float display_scale(unsigned dpi)
 {
     return dpi == 0 ? 1.0f : static_cast<float>(dpi) / static_cast<float>(default_dpi);
+}
+
+// A size of `pixels` at 96 DPI at the display scale, to the nearest pixel.
+inline int scaled_pixels(int pixels, float scale)
+{
+    return static_cast<int>(std::lround(static_cast<float>(pixels) * scale));
 }
 
 // The DPI of the window's monitor; the system's where the system cannot tell

@@ -97,4 +97,19 @@ TEST_F(time_readout_render, the_pointer_over_the_bar_shows_the_time_under_it)
     EXPECT_EQ(L"", controls->hover_time_label.request().text);
 }
 
+TEST_F(time_readout_render, its_texts_scale_with_the_display)
+{
+    controls->playback = controls::playback_time{true, 83 * second, 600 * second};
+    const struct {
+        float scale;
+        int height;
+    } cases[] = {{1.0f, 11}, {1.25f, 14}, {1.5f, 17}, {2.0f, 22}};
+    for (const auto& c : cases) {
+        player.scale = c.scale;
+        frames(12, on_buttons);
+        EXPECT_EQ(c.height, controls->readout.request().pixel_height) << c.scale;
+        EXPECT_EQ(c.height, controls->hover_time_label.request().pixel_height) << c.scale;
+    }
+}
+
 } // namespace

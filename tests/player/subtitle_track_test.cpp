@@ -139,14 +139,19 @@ TEST(subtitle_state, generation_moves_only_when_the_shown_set_changes)
         {"back to b by a seek", 2500, true},
     };
     for (const auto& c : cases) {
+        // The redraw rule's question foretells the move and changes nothing.
+        EXPECT_EQ(c.changes, subtitles_now.changes_at(c.at_ms * ms)) << c.step;
+        EXPECT_EQ(c.changes, subtitles_now.changes_at(c.at_ms * ms)) << c.step << ", asked again";
         const std::uint32_t now = subtitles_now.texts_at(c.at_ms * ms).generation;
         EXPECT_EQ(c.changes, now != generation) << c.step;
         generation = now;
     }
     // Hiding, showing again and a new track each change it.
     subtitles_now.toggle_visible();
+    EXPECT_TRUE(subtitles_now.changes_at(2500 * ms));
     EXPECT_NE(generation, subtitles_now.texts_at(2500 * ms).generation);
     generation = subtitles_now.texts_at(2500 * ms).generation;
+    EXPECT_FALSE(subtitles_now.changes_at(2500 * ms));
     subtitles_now.toggle_visible();
     EXPECT_NE(generation, subtitles_now.texts_at(2500 * ms).generation);
     generation = subtitles_now.texts_at(2500 * ms).generation;

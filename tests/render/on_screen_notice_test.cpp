@@ -84,22 +84,27 @@ TEST(notice_corner, is_inside_the_pictures_top_left_corner_below_the_title_bar)
     struct {
         dimensions picture;
         dimensions client;
+        float scale;
         POINT expected;
     } const cases[] = {
-        {{640, 480}, {640, 480}, {10, 20}},
+        {{640, 480}, {640, 480}, 1.0f, {10, 20}},
         // Full screen, bars at the sides and above and below.
-        {{1440, 1080}, {1920, 1080}, {250, 20}},
-        {{1920, 800}, {1920, 1080}, {10, 150}},
+        {{1440, 1080}, {1920, 1080}, 1.0f, {250, 20}},
+        {{1920, 800}, {1920, 1080}, 1.0f, {10, 150}},
         // An odd leftover pixel goes right and below, as the picture's does.
-        {{639, 479}, {640, 480}, {10, 20}},
-        {{100, 100}, {103, 143}, {11, 31}},
+        {{639, 479}, {640, 480}, 1.0f, {10, 20}},
+        {{100, 100}, {103, 143}, 1.0f, {11, 31}},
         // A letterbox crop makes the picture larger than the window.
-        {{640, 640}, {640, 360}, {10, 20}},
+        {{640, 640}, {640, 360}, 1.0f, {10, 20}},
+        // At 144 and 120 DPI the margin and the title bar's band scale.
+        {{640, 480}, {640, 480}, 1.5f, {15, 30}},
+        {{1920, 800}, {1920, 1080}, 1.5f, {15, 155}},
+        {{640, 480}, {640, 480}, 1.25f, {13, 25}},
     };
     for (const auto& c : cases) {
-        const POINT at = notice_corner(c.picture, c.client);
-        EXPECT_EQ(c.expected.x, at.x) << c.picture.width << "x" << c.picture.height;
-        EXPECT_EQ(c.expected.y, at.y) << c.picture.width << "x" << c.picture.height;
+        const POINT at = notice_corner(c.picture, c.client, c.scale);
+        EXPECT_EQ(c.expected.x, at.x) << c.picture.width << "x" << c.picture.height << " at " << c.scale;
+        EXPECT_EQ(c.expected.y, at.y) << c.picture.width << "x" << c.picture.height << " at " << c.scale;
     }
 }
 
