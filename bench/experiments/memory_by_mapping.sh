@@ -4,7 +4,7 @@
 #   bench/experiments/memory_by_mapping.sh CLIP NAME=EXE[,KIND] ...
 #
 # plays CLIP (a WIDTHxHEIGHT@FPS clip that bench/collect made) once with each
-# program, untraced, in run_one.sh (KIND player, the default, or bare), while
+# program, untraced, in run_one.sh (KIND player, the default, bare, or idle: nothing loaded for 3 s), while
 # /proc/PID/smaps of the Wine process is read every 0.2 s; the reading with
 # the highest total Rss is kept. Prints per program the peak (VmHWM), and the
 # Rss of the kept reading summed by kind of mapping: the Unix heap, other
@@ -42,7 +42,8 @@ for program in "$@"; do
     done
   ) &
   sampler=$!
-  BENCH_EXE=$exe BENCH_WINEDEBUG=-all bash "$here/run_one.sh" "$kind" "$name" "$file" </dev/null >"$out/run.log" 2>&1 ||
+  arg=$file; [ "$kind" != idle ] || arg=3
+  BENCH_EXE=$exe BENCH_WINEDEBUG=-all bash "$here/run_one.sh" "$kind" "$name" "$arg" </dev/null >"$out/run.log" 2>&1 ||
     echo "$label: the run failed (see $out/run.log)" >&2
   wait "$sampler" || true
   prefix="$dir/prefix"
