@@ -3,6 +3,9 @@
 #include "player/tolvik.h"
 
 #include "player/player_notices.h"
+#include "render/private_messages.h"
+#include "resource.h"
+#include "utility/scoped_lock.h"
 #include "render/player_scene.h"
 #include "support/debug_capture.h"
 #include "support/test_media.h"
@@ -14,8 +17,12 @@
 
 #include <ole2.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 using test_support::debug_capture;
 using test_support::media_path;
@@ -25,11 +32,16 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 // The graph manager's object, whose RenderFile opens the source only after
-// a wait: a source as slow as an HTTP server that answers late.
+// a wait (or once `release` is signalled): a source as slow as an HTTP server
+// that answers late. It holds a lock of its own through RenderFile, which its
+// filter enumeration waits for, as a graph manager that keeps its graph's
+// lock while it builds the graph.
 class slow_graph : public IFilterGraph2 {
 public:
-    slow_graph(IUnknown* manager, DWORD wait, HANDLE entered) : wait(wait), entered(entered)
+    slow_graph(IUnknown* manager, const std::atomic<DWORD>& wait, HANDLE entered, HANDLE release)
+        : wait(wait), entered(entered), release(release)
     {
+        ::InitializeCriticalSection(&building);
         manager->QueryInterface(__uuidof(IFilterGraph2), reinterpret_cast<void**>(&inner));
         unknown = manager;
     }
@@ -55,15 +67,24 @@ public:
 
     HRESULT STDMETHODCALLTYPE RenderFile(LPCWSTR file, LPCWSTR playlist) override
     {
+        ::EnterCriticalSection(&building);
         ::SetEvent(entered);
-        ::Sleep(wait);
-        return inner->RenderFile(file, playlist);
+        ::WaitForSingleObject(release, wait);
+        const HRESULT rendered = inner->RenderFile(file, playlist);
+        ::LeaveCriticalSection(&building);
+        return rendered;
     }
 
     // Everything else as the graph manager does it.
     HRESULT STDMETHODCALLTYPE AddFilter(IBaseFilter* f, LPCWSTR n) override { return inner->AddFilter(f, n); }
     HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* f) override { return inner->RemoveFilter(f); }
-    HRESULT STDMETHODCALLTYPE EnumFilters(IEnumFilters** e) override { return inner->EnumFilters(e); }
+    HRESULT STDMETHODCALLTYPE EnumFilters(IEnumFilters** e) override
+    {
+        ::EnterCriticalSection(&building);
+        const HRESULT listed = inner->EnumFilters(e);
+        ::LeaveCriticalSection(&building);
+        return listed;
+    }
     HRESULT STDMETHODCALLTYPE FindFilterByName(LPCWSTR n, IBaseFilter** f) override
     {
         return inner->FindFilterByName(n, f);
@@ -92,11 +113,13 @@ public:
     HRESULT STDMETHODCALLTYPE RenderEx(IPin* p, DWORD f, DWORD* c) override { return inner->RenderEx(p, f, c); }
 
 private:
-    virtual ~slow_graph() = default;
+    virtual ~slow_graph() { ::DeleteCriticalSection(&building); }
     IUnknownPtr unknown;
     IFilterGraph2Ptr inner;
-    const DWORD wait;
+    const std::atomic<DWORD>& wait;
     const HANDLE entered;
+    const HANDLE release;
+    CRITICAL_SECTION building;
     LONG references = 1;
 };
 
@@ -107,10 +130,14 @@ public:
     {
         IUnknownPtr made = tolvik::make_graph_manager();
         if (!slow) return made;
-        return IUnknownPtr(static_cast<IFilterGraph2*>(new slow_graph(made, 5000, render_file_entered)), false);
+        return IUnknownPtr(
+            static_cast<IFilterGraph2*>(new slow_graph(made, open_wait, render_file_entered, release_load)), false);
     }
     bool slow = false;
+    std::atomic<DWORD> open_wait{5000};
     utility::owned_handle render_file_entered{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    // Ends the wait of the RenderFile that waits now.
+    utility::owned_handle release_load{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
 };
 
 // Watches the window's messages before the player handles them.
@@ -209,6 +236,128 @@ TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a
     EXPECT_LT(test_support::time_until([&] { return player.state == player_state::stopped; }, std::chrono::seconds(15)).count(),
               15000);
     EXPECT_FALSE(player.load_failed);
+}
+
+// Pressed, clicked or asked for while a Next loads a slow source: each is
+// answered at once, and what it asked of the player is done once the load ends.
+TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_done_after_it)
+{
+    using std::chrono::milliseconds;
+    const HWND window = player.main_window.get_handle();
+    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+        << "the first frame";
+    player.slow = true;
+    player.open_wait = 0;
+    player.drop_graph();
+    // With sound, so that the graph takes and reports a volume.
+    const std::wstring first = media_path(L"long_320x240_25.avi");
+    const std::wstring second = first;
+    player.add_file(first);
+    player.add_file(second);
+    player.post_event(player_event::load);
+    ASSERT_TRUE(test_support::pump_until([&] { return player.state == player_state::stopped; }, std::chrono::seconds(15)));
+
+    auto timed = [](const std::function<void()>& act) {
+        const auto start = clock_type::now();
+        act();
+        return std::chrono::duration_cast<milliseconds>(clock_type::now() - start);
+    };
+    auto key = [window](WPARAM code) {
+        ::SendMessageW(window, WM_KEYDOWN, code, 1);
+        ::SendMessageW(window, WM_KEYUP, code, 0xC0000001);
+    };
+    auto traced_volume = [](const debug_capture& capture) {
+        const std::vector<std::string> lines = capture.lines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("volume ", 0) == 0; });
+    };
+    auto level = [this] {
+        utility::scoped_lock hold(player.player_lock);
+        return player.volume.applied();
+    };
+
+    struct action {
+        const char* name;
+        // Does it, and says how long the window took to answer.
+        std::function<milliseconds()> act;
+        // What it asked for, once the load is over.
+        std::function<bool(const debug_capture&)> done;
+    };
+    const action actions[] = {
+        {"Up", [&] { return timed([&] { key(VK_UP); }); }, traced_volume},
+        {"Down", [&] { return timed([&] { key(VK_DOWN); }); },
+         [&](const debug_capture& c) { return traced_volume(c) && level() < 0.99f; }},
+        {"M", [&] { return timed([&] { key('M'); }); },
+         [&](const debug_capture& c) { return traced_volume(c) && level() == 0.0f; }},
+        {"the wheel",
+         [&] {
+             RECT bounds;
+             ::GetWindowRect(window, &bounds);
+             const LPARAM at = MAKELPARAM((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+             return timed([&] { ::SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), at); });
+         },
+         [&](const debug_capture& c) { return traced_volume(c) && level() < 0.99f; }},
+        {"a drag of the volume marker",
+         [&] {
+             return timed([&] {
+                 for (float marker : {0.8f, 0.5f, 0.25f}) player.set_volume(marker);
+             });
+         },
+         [&](const debug_capture&) { return level() > 0.24f && level() < 0.26f; }},
+        {"a click on the position bar", [&] { return timed([&] { player.seek_percent(50.0f); }); },
+         [&](const debug_capture&) {
+             utility::scoped_try_lock hold(player.player_lock);
+             if (!hold.locked) return false;
+             const float at = player.playback_percent();
+             return at > 40.0f && at < 60.0f;
+         }},
+        {"the context menu and its filters",
+         [&] {
+             clock_type::time_point idle_at{};
+             watch.hook = [&](UINT message, WPARAM wparam) {
+                 if (message != WM_ENTERIDLE || wparam != MSGF_MENU || idle_at != clock_type::time_point{}) return;
+                 idle_at = clock_type::now();
+                 ::EndMenu();
+             };
+             const auto asked = clock_type::now();
+             ::SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(100, 100));
+             watch.hook = nullptr;
+             if (idle_at == clock_type::time_point{}) return milliseconds::max();
+             return std::chrono::duration_cast<milliseconds>(idle_at - asked);
+         },
+         nullptr},
+        {"a device change",
+         [&] {
+             player.reset_waiting = true;
+             return timed([&] { ::SendMessageW(window, msg_reset_device, 0, 0); });
+         },
+         [&](const debug_capture&) { return !player.reset_waiting; }},
+        {"Next", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_NEXT, 0); }); }, nullptr},
+        {"an open",
+         [&] { return timed([&] { player.main_window.open_media_list({first}); }); },
+         [&](const debug_capture&) { return player.state == player_state::playing && player.playlist.size() == 1; }},
+    };
+    for (const action& a : actions) {
+        SCOPED_TRACE(a.name);
+        {
+            utility::scoped_lock hold(player.player_lock);
+            player.volume = controls::volume_setting();
+            player.apply_volume();
+        }
+        player.open_wait = 5000;
+        ::ResetEvent(player.render_file_entered);
+        player.post_event(player_event::next);
+        ASSERT_TRUE(test_support::pump_until_signalled(player.render_file_entered, milliseconds(10000)));
+        debug_capture capture;
+        const milliseconds answered = a.act();
+        EXPECT_LE(answered.count(), 100);
+        // The rest of the load, and any it asked for, without waiting.
+        player.open_wait = 0;
+        ::SetEvent(player.release_load);
+        EXPECT_TRUE(test_support::pump_until(
+            [&] { return !player.load_running() && player.deferred_requests.empty() && (!a.done || a.done(capture)); },
+            milliseconds(15000)));
+        EXPECT_FALSE(player.load_failed);
+    }
 }
 
 } // namespace
