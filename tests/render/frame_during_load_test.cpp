@@ -345,11 +345,13 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
         }
         player.open_wait = 5000;
         ::ResetEvent(player.render_file_entered);
+        ::ResetEvent(player.release_load);  // a release the last load did not wait for
         player.post_event(player_event::next);
         ASSERT_TRUE(test_support::pump_until_signalled(player.render_file_entered, milliseconds(10000)));
         debug_capture capture;
         const milliseconds answered = a.act();
         EXPECT_LE(answered.count(), 100);
+        EXPECT_TRUE(player.load_running()) << "answered while the source was still opening";
         // The rest of the load, and any it asked for, without waiting.
         player.open_wait = 0;
         ::SetEvent(player.release_load);
