@@ -3,15 +3,16 @@
 #include "player/tolvik.h"
 
 #include "player/player_notices.h"
-#include "render/private_messages.h"
-#include "resource.h"
-#include "utility/scoped_lock.h"
 #include "render/player_scene.h"
+#include "render/private_messages.h"
+#include "render/slow_graph.h"
+#include "resource.h"
 #include "support/debug_capture.h"
-#include "support/test_media.h"
-#include "utility/thread_start.h"
-
 #include "support/message_pump.h"
+#include "support/test_media.h"
+#include "utility/child_process.h"
+#include "utility/scoped_lock.h"
+#include "utility/thread_start.h"
 
 #include <gtest/gtest.h>
 
@@ -30,98 +31,6 @@ using test_support::media_path;
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-// The graph manager's object, whose RenderFile opens the source only after
-// a wait (or once `release` is signalled): a source as slow as an HTTP server
-// that answers late. It holds a lock of its own through RenderFile, which its
-// filter enumeration waits for, as a graph manager that keeps its graph's
-// lock while it builds the graph.
-class slow_graph : public IFilterGraph2 {
-public:
-    slow_graph(IUnknown* manager, const std::atomic<DWORD>& wait, HANDLE entered, HANDLE release)
-        : wait(wait), entered(entered), release(release)
-    {
-        ::InitializeCriticalSection(&building);
-        manager->QueryInterface(__uuidof(IFilterGraph2), reinterpret_cast<void**>(&inner));
-        unknown = manager;
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** result) override
-    {
-        if (result == nullptr) return E_POINTER;
-        *result = nullptr;
-        if (id == IID_IUnknown || id == IID_IFilterGraph || id == IID_IGraphBuilder || id == IID_IFilterGraph2) {
-            *result = static_cast<IFilterGraph2*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return unknown->QueryInterface(id, result);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&references);
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
-
-    HRESULT STDMETHODCALLTYPE RenderFile(LPCWSTR file, LPCWSTR playlist) override
-    {
-        ::EnterCriticalSection(&building);
-        ::SetEvent(entered);
-        ::WaitForSingleObject(release, wait);
-        const HRESULT rendered = inner->RenderFile(file, playlist);
-        ::LeaveCriticalSection(&building);
-        return rendered;
-    }
-
-    // Everything else as the graph manager does it.
-    HRESULT STDMETHODCALLTYPE AddFilter(IBaseFilter* f, LPCWSTR n) override { return inner->AddFilter(f, n); }
-    HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* f) override { return inner->RemoveFilter(f); }
-    HRESULT STDMETHODCALLTYPE EnumFilters(IEnumFilters** e) override
-    {
-        ::EnterCriticalSection(&building);
-        const HRESULT listed = inner->EnumFilters(e);
-        ::LeaveCriticalSection(&building);
-        return listed;
-    }
-    HRESULT STDMETHODCALLTYPE FindFilterByName(LPCWSTR n, IBaseFilter** f) override
-    {
-        return inner->FindFilterByName(n, f);
-    }
-    HRESULT STDMETHODCALLTYPE ConnectDirect(IPin* o, IPin* i, const AM_MEDIA_TYPE* t) override
-    {
-        return inner->ConnectDirect(o, i, t);
-    }
-    HRESULT STDMETHODCALLTYPE Reconnect(IPin* p) override { return inner->Reconnect(p); }
-    HRESULT STDMETHODCALLTYPE Disconnect(IPin* p) override { return inner->Disconnect(p); }
-    HRESULT STDMETHODCALLTYPE SetDefaultSyncSource() override { return inner->SetDefaultSyncSource(); }
-    HRESULT STDMETHODCALLTYPE Connect(IPin* o, IPin* i) override { return inner->Connect(o, i); }
-    HRESULT STDMETHODCALLTYPE Render(IPin* o) override { return inner->Render(o); }
-    HRESULT STDMETHODCALLTYPE AddSourceFilter(LPCWSTR f, LPCWSTR n, IBaseFilter** s) override
-    {
-        return inner->AddSourceFilter(f, n, s);
-    }
-    HRESULT STDMETHODCALLTYPE SetLogFile(DWORD_PTR f) override { return inner->SetLogFile(f); }
-    HRESULT STDMETHODCALLTYPE Abort() override { return inner->Abort(); }
-    HRESULT STDMETHODCALLTYPE ShouldOperationContinue() override { return inner->ShouldOperationContinue(); }
-    HRESULT STDMETHODCALLTYPE AddSourceFilterForMoniker(IMoniker* m, IBindCtx* c, LPCWSTR n, IBaseFilter** s) override
-    {
-        return inner->AddSourceFilterForMoniker(m, c, n, s);
-    }
-    HRESULT STDMETHODCALLTYPE ReconnectEx(IPin* p, const AM_MEDIA_TYPE* t) override { return inner->ReconnectEx(p, t); }
-    HRESULT STDMETHODCALLTYPE RenderEx(IPin* p, DWORD f, DWORD* c) override { return inner->RenderEx(p, f, c); }
-
-private:
-    virtual ~slow_graph() { ::DeleteCriticalSection(&building); }
-    IUnknownPtr unknown;
-    IFilterGraph2Ptr inner;
-    const std::atomic<DWORD>& wait;
-    const HANDLE entered;
-    const HANDLE release;
-    CRITICAL_SECTION building;
-    LONG references = 1;
-};
 
 // A core whose graphs open their sources slowly once `slow` is set.
 class core_with_slow_sources : public tolvik {
@@ -360,6 +269,27 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
             milliseconds(15000)));
         EXPECT_FALSE(player.load_failed);
     }
+}
+
+// The program closed while its source opens ends within the close's time
+// limit, without waiting for the load.
+TEST(closing_during_load, ends_the_program_within_a_second)
+{
+    const std::wstring event_name = L"tolvik-closing-during-load-" + std::to_wstring(::GetCurrentProcessId());
+    const utility::owned_handle entered(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
+    ASSERT_NE(nullptr, entered.get());
+    const test_utility::child_process child(L"\"" +
+                                            test_utility::program_path(TOLVIK_CLOSING_DURING_LOAD_PROGRAM) + L"\" \"" +
+                                            media_path(L"clip_320x240_50.avi") + L"\" " + event_name);
+    ASSERT_TRUE(child.created);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(entered, 30000))
+        << "the load began; the program " << (child.wait(0) ? "ended with " + std::to_string(child.exit_code()) : std::string("runs"));
+    const auto closed = clock_type::now();
+    // The window is closed at once; the time limit runs from its end, and a
+    // process takes a moment to go.
+    ASSERT_TRUE(child.wait(10000));
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - closed).count(), 1500);
+    EXPECT_EQ(0u, child.exit_code());
 }
 
 } // namespace
