@@ -87,11 +87,6 @@ void player_window::open_items(const std::vector<std::wstring>& items)
 void player_window::open_media_list(const std::vector<std::wstring>& media)
 {
     if (media.empty()) return;
-    // The unload would wait for a load to end: the next frame after it opens these.
-    if (player->load_running()) {
-        player->after_load([this, media] { open_media_list(media); });
-        return;
-    }
     // Only the first entry's last component shows as the window text; the
     // playlist gets the paths as they are.
     show_medium_name(media.front());

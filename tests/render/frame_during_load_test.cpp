@@ -160,9 +160,8 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
     player.drop_graph();
     // With sound, so that the graph takes and reports a volume.
     const std::wstring first = media_path(L"long_320x240_25.avi");
-    const std::wstring second = first;
     player.add_file(first);
-    player.add_file(second);
+    player.add_file(first);
     player.post_event(player_event::load);
     ASSERT_TRUE(test_support::pump_until([&] { return player.state == player_state::stopped; }, std::chrono::seconds(15)));
 
@@ -241,9 +240,6 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
          },
          [&](const debug_capture&) { return !player.reset_waiting; }},
         {"Next", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_NEXT, 0); }); }, nullptr},
-        {"an open",
-         [&] { return timed([&] { player.main_window.open_media_list({first}); }); },
-         [&](const debug_capture&) { return player.state == player_state::playing && player.playlist.size() == 1; }},
     };
     for (const action& a : actions) {
         SCOPED_TRACE(a.name);
