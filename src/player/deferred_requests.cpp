@@ -3,6 +3,7 @@
 // is noted and carried out by the first frame that finds it free.
 #include "player/tolvik.h"
 
+#include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
 #include <utility>
@@ -21,16 +22,15 @@ void tolvik::after_load(std::function<void()> request)
 void tolvik::run_deferred_requests()
 {
     if (deferred_requests.empty() || load_running()) return;
-    // Each takes the lock itself: one that finds another load has begun is
-    // noted again, behind those still to come.
+    // Each takes the lock itself: one that finds another load has begun
+    // notes itself again, and those after it wait behind it.
     std::vector<std::function<void()>> taken;
     taken.swap(deferred_requests);
-    for (std::size_t n = 0; n < taken.size(); ++n) {
-        if (load_running()) {
-            deferred_requests.insert(deferred_requests.begin(), taken.begin() + static_cast<std::ptrdiff_t>(n),
-                                     taken.end());
-            return;
-        }
-        taken[n]();
-    }
+    std::size_t next = 0;
+    // Those not carried out stay (one that raised is not tried again).
+    utility::scope_guard keep_the_rest([&] {
+        deferred_requests.insert(deferred_requests.end(), taken.begin() + static_cast<std::ptrdiff_t>(next),
+                                 taken.end());
+    });
+    while (next < taken.size() && !load_running()) taken[next++]();
 }
