@@ -71,7 +71,7 @@ void tolvik::render()
     render_waiting = false;
     try {
         // What was asked for during a load, once the load has let go of the
-        // lock (before the frame takes it: an open waits for the message thread).
+        // lock (each request takes it itself).
         run_deferred_requests();
         // A load holds player_lock for as long as RenderFile takes: a frame
         // never waits for it, and shows the volume and position it read last.
