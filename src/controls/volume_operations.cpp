@@ -44,7 +44,12 @@ void tolvik::trace_volume()
 void tolvik::step_volume(int steps)
 {
     if (state == player_state::unloaded || steps == 0) return;
-    utility::scoped_lock hold(player_lock);
+    // During a load the step waits for the graph it builds.
+    utility::scoped_try_lock hold(player_lock);
+    if (!hold.locked) {
+        after_load([this, steps] { step_volume(steps); });
+        return;
+    }
     if (!basic_audio) return;
     volume.step(shown_volume(), steps);
     apply_volume();
@@ -55,7 +60,11 @@ void tolvik::step_volume(int steps)
 void tolvik::toggle_mute()
 {
     if (state == player_state::unloaded) return;
-    utility::scoped_lock hold(player_lock);
+    utility::scoped_try_lock hold(player_lock);
+    if (!hold.locked) {
+        after_load([this] { toggle_mute(); });
+        return;
+    }
     if (!basic_audio) return;
     volume.toggle_mute(shown_volume());
     apply_volume();

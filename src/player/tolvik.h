@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -202,6 +203,14 @@ public:
     // Filters of the current graph, each holding one reference.
     std::vector<IBaseFilterPtr> list_filters();
 
+    // Whether a load (another thread) holds player_lock now.
+    bool load_running();
+    // Notes a request of the main thread that found a load holding
+    // player_lock; the next frame that finds the lock free carries out
+    // those noted, in the order they came (main thread).
+    void after_load(std::function<void()> request);
+    void run_deferred_requests();
+
     // Sizing.
     double display_aspect();
     void set_zoom_mode(int mode);
@@ -250,6 +259,10 @@ public:
     std::atomic<bool> has_video;
     // The level the user chose, kept from one medium to the next (player_lock).
     controls::volume_setting volume;
+    // What the main thread asked for during a load (main thread only), and
+    // whether a device replacement is among it.
+    std::vector<std::function<void()>> deferred_requests;
+    bool device_reset_deferred = false;
     // The seek keys' presses and last target (main thread only).
     seek_steps seeks;
     // Whether the medium in the graph could not be rendered (message thread).

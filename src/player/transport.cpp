@@ -189,7 +189,12 @@ void tolvik::release_graph_interfaces()
 void tolvik::seek_percent(float percent)
 {
     if (state == player_state::unloaded) return;
-    utility::scoped_lock hold(player_lock);
+    // During a load the bar's seek waits for the medium it loads.
+    utility::scoped_try_lock hold(player_lock);
+    if (!hold.locked) {
+        after_load([this, percent] { seek_percent(percent); });
+        return;
+    }
     // An unload may have finished between the test above and the lock.
     if (state == player_state::unloaded || !media_seeking) return;
     LONGLONG stop_position = 0;

@@ -170,10 +170,19 @@ void tolvik::create_device()
 void tolvik::reset_device()
 {
     assert(on_window_thread(main_window.get_handle()));
+    // During a load the replacement waits for the medium it loads (the
+    // medium may have to leave the graph first); once noted is enough, and
+    // the render thread asks for none meanwhile.
+    utility::scoped_try_lock hold(player_lock);
+    if (!hold.locked) {
+        if (!device_reset_deferred) after_load([this] { reset_device(); });
+        device_reset_deferred = true;
+        return;
+    }
+    device_reset_deferred = false;
     // However it ends, a replacement asked for is answered: the render
     // thread may ask again (from the new device, or for want of one).
     utility::scope_guard answered([this] { reset_waiting = false; });
-    utility::scoped_lock hold(player_lock);
     if (!scene) _com_issue_error(E_POINTER);
     // Wine's renderer ignores ChangeD3DDevice and goes on presenting
     // surfaces of the replaced device, which then outlives it beside the new

@@ -70,6 +70,9 @@ void tolvik::render()
     // A frame that comes while this one is drawn asks for another.
     render_waiting = false;
     try {
+        // What was asked for during a load, once the load has let go of the
+        // lock (each request takes it itself).
+        run_deferred_requests();
         // A load holds player_lock for as long as RenderFile takes: a frame
         // never waits for it, and shows the volume and position it read last.
         utility::scoped_try_lock hold(player_lock);

@@ -1,9 +1,13 @@
 #include "player/tolvik.h"
 
 #include "utility/com_error.h"
+#include "utility/scoped_lock.h"
 
 std::vector<IBaseFilterPtr> tolvik::list_filters()
 {
+    // A load holds the graph, and may replace it: it has no filters to show yet.
+    utility::scoped_try_lock hold(player_lock);
+    if (!hold.locked) return {};
     IEnumFiltersPtr enumerator;
     // Calling through an empty graph pointer raises E_POINTER.
     utility::com_check(graph->EnumFilters(&enumerator));

@@ -4,18 +4,26 @@
 
 #include "player/player_notices.h"
 #include "render/player_scene.h"
+#include "render/private_messages.h"
+#include "render/slow_graph.h"
+#include "resource.h"
 #include "support/debug_capture.h"
-#include "support/test_media.h"
-#include "utility/thread_start.h"
-
 #include "support/message_pump.h"
+#include "support/test_media.h"
+#include "utility/child_process.h"
+#include "utility/scoped_lock.h"
+#include "utility/thread_start.h"
 
 #include <gtest/gtest.h>
 
 #include <ole2.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 using test_support::debug_capture;
 using test_support::media_path;
@@ -24,82 +32,6 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-// The graph manager's object, whose RenderFile opens the source only after
-// a wait: a source as slow as an HTTP server that answers late.
-class slow_graph : public IFilterGraph2 {
-public:
-    slow_graph(IUnknown* manager, DWORD wait, HANDLE entered) : wait(wait), entered(entered)
-    {
-        manager->QueryInterface(__uuidof(IFilterGraph2), reinterpret_cast<void**>(&inner));
-        unknown = manager;
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** result) override
-    {
-        if (result == nullptr) return E_POINTER;
-        *result = nullptr;
-        if (id == IID_IUnknown || id == IID_IFilterGraph || id == IID_IGraphBuilder || id == IID_IFilterGraph2) {
-            *result = static_cast<IFilterGraph2*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return unknown->QueryInterface(id, result);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references)); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const LONG left = ::InterlockedDecrement(&references);
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
-
-    HRESULT STDMETHODCALLTYPE RenderFile(LPCWSTR file, LPCWSTR playlist) override
-    {
-        ::SetEvent(entered);
-        ::Sleep(wait);
-        return inner->RenderFile(file, playlist);
-    }
-
-    // Everything else as the graph manager does it.
-    HRESULT STDMETHODCALLTYPE AddFilter(IBaseFilter* f, LPCWSTR n) override { return inner->AddFilter(f, n); }
-    HRESULT STDMETHODCALLTYPE RemoveFilter(IBaseFilter* f) override { return inner->RemoveFilter(f); }
-    HRESULT STDMETHODCALLTYPE EnumFilters(IEnumFilters** e) override { return inner->EnumFilters(e); }
-    HRESULT STDMETHODCALLTYPE FindFilterByName(LPCWSTR n, IBaseFilter** f) override
-    {
-        return inner->FindFilterByName(n, f);
-    }
-    HRESULT STDMETHODCALLTYPE ConnectDirect(IPin* o, IPin* i, const AM_MEDIA_TYPE* t) override
-    {
-        return inner->ConnectDirect(o, i, t);
-    }
-    HRESULT STDMETHODCALLTYPE Reconnect(IPin* p) override { return inner->Reconnect(p); }
-    HRESULT STDMETHODCALLTYPE Disconnect(IPin* p) override { return inner->Disconnect(p); }
-    HRESULT STDMETHODCALLTYPE SetDefaultSyncSource() override { return inner->SetDefaultSyncSource(); }
-    HRESULT STDMETHODCALLTYPE Connect(IPin* o, IPin* i) override { return inner->Connect(o, i); }
-    HRESULT STDMETHODCALLTYPE Render(IPin* o) override { return inner->Render(o); }
-    HRESULT STDMETHODCALLTYPE AddSourceFilter(LPCWSTR f, LPCWSTR n, IBaseFilter** s) override
-    {
-        return inner->AddSourceFilter(f, n, s);
-    }
-    HRESULT STDMETHODCALLTYPE SetLogFile(DWORD_PTR f) override { return inner->SetLogFile(f); }
-    HRESULT STDMETHODCALLTYPE Abort() override { return inner->Abort(); }
-    HRESULT STDMETHODCALLTYPE ShouldOperationContinue() override { return inner->ShouldOperationContinue(); }
-    HRESULT STDMETHODCALLTYPE AddSourceFilterForMoniker(IMoniker* m, IBindCtx* c, LPCWSTR n, IBaseFilter** s) override
-    {
-        return inner->AddSourceFilterForMoniker(m, c, n, s);
-    }
-    HRESULT STDMETHODCALLTYPE ReconnectEx(IPin* p, const AM_MEDIA_TYPE* t) override { return inner->ReconnectEx(p, t); }
-    HRESULT STDMETHODCALLTYPE RenderEx(IPin* p, DWORD f, DWORD* c) override { return inner->RenderEx(p, f, c); }
-
-private:
-    virtual ~slow_graph() = default;
-    IUnknownPtr unknown;
-    IFilterGraph2Ptr inner;
-    const DWORD wait;
-    const HANDLE entered;
-    LONG references = 1;
-};
-
 // A core whose graphs open their sources slowly once `slow` is set.
 class core_with_slow_sources : public tolvik {
 public:
@@ -107,10 +39,14 @@ public:
     {
         IUnknownPtr made = tolvik::make_graph_manager();
         if (!slow) return made;
-        return IUnknownPtr(static_cast<IFilterGraph2*>(new slow_graph(made, 5000, render_file_entered)), false);
+        return IUnknownPtr(
+            static_cast<IFilterGraph2*>(new slow_graph(made, open_wait, render_file_entered, release_load)), false);
     }
     bool slow = false;
+    std::atomic<DWORD> open_wait{5000};
     utility::owned_handle render_file_entered{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    // Ends the wait of the RenderFile that waits now.
+    utility::owned_handle release_load{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
 };
 
 // Watches the window's messages before the player handles them.
@@ -209,6 +145,147 @@ TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a
     EXPECT_LT(test_support::time_until([&] { return player.state == player_state::stopped; }, std::chrono::seconds(15)).count(),
               15000);
     EXPECT_FALSE(player.load_failed);
+}
+
+// Pressed, clicked or asked for while a Next loads a slow source: each is
+// answered at once, and what it asked of the player is done once the load ends.
+TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_done_after_it)
+{
+    using std::chrono::milliseconds;
+    const HWND window = player.main_window.get_handle();
+    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+        << "the first frame";
+    player.slow = true;
+    player.open_wait = 0;
+    player.drop_graph();
+    // With sound, so that the graph takes and reports a volume.
+    const std::wstring first = media_path(L"long_320x240_25.avi");
+    player.add_file(first);
+    player.add_file(first);
+    player.post_event(player_event::load);
+    ASSERT_TRUE(test_support::pump_until([&] { return player.state == player_state::stopped; }, std::chrono::seconds(15)));
+
+    auto timed = [](const std::function<void()>& act) {
+        const auto start = clock_type::now();
+        act();
+        return std::chrono::duration_cast<milliseconds>(clock_type::now() - start);
+    };
+    auto key = [window](WPARAM code) {
+        ::SendMessageW(window, WM_KEYDOWN, code, 1);
+        ::SendMessageW(window, WM_KEYUP, code, 0xC0000001);
+    };
+    auto traced_volume = [](const debug_capture& capture) {
+        const std::vector<std::string> lines = capture.lines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("volume ", 0) == 0; });
+    };
+    auto level = [this] {
+        utility::scoped_lock hold(player.player_lock);
+        return player.volume.applied();
+    };
+
+    struct action {
+        const char* name;
+        // Does it, and says how long the window took to answer.
+        std::function<milliseconds()> act;
+        // What it asked for, once the load is over.
+        std::function<bool(const debug_capture&)> done;
+    };
+    const action actions[] = {
+        {"Up", [&] { return timed([&] { key(VK_UP); }); }, traced_volume},
+        {"Down", [&] { return timed([&] { key(VK_DOWN); }); },
+         [&](const debug_capture& c) { return traced_volume(c) && level() < 0.99f; }},
+        {"M", [&] { return timed([&] { key('M'); }); },
+         [&](const debug_capture& c) { return traced_volume(c) && level() == 0.0f; }},
+        {"the wheel",
+         [&] {
+             RECT bounds;
+             ::GetWindowRect(window, &bounds);
+             const LPARAM at = MAKELPARAM((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+             return timed([&] { ::SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), at); });
+         },
+         [&](const debug_capture& c) { return traced_volume(c) && level() < 0.99f; }},
+        {"a drag of the volume marker",
+         [&] {
+             return timed([&] {
+                 for (float marker : {0.8f, 0.5f, 0.25f}) player.set_volume(marker);
+             });
+         },
+         [&](const debug_capture&) { return level() > 0.24f && level() < 0.26f; }},
+        {"a click on the position bar", [&] { return timed([&] { player.seek_percent(50.0f); }); },
+         [&](const debug_capture&) {
+             utility::scoped_try_lock hold(player.player_lock);
+             if (!hold.locked) return false;
+             const float at = player.playback_percent();
+             return at > 40.0f && at < 60.0f;
+         }},
+        {"the context menu and its filters",
+         [&] {
+             clock_type::time_point idle_at{};
+             watch.hook = [&](UINT message, WPARAM wparam) {
+                 if (message != WM_ENTERIDLE || wparam != MSGF_MENU || idle_at != clock_type::time_point{}) return;
+                 idle_at = clock_type::now();
+                 ::EndMenu();
+             };
+             const auto asked = clock_type::now();
+             ::SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(100, 100));
+             watch.hook = nullptr;
+             if (idle_at == clock_type::time_point{}) return milliseconds::max();
+             return std::chrono::duration_cast<milliseconds>(idle_at - asked);
+         },
+         nullptr},
+        {"a device change",
+         [&] {
+             player.reset_waiting = true;
+             return timed([&] { ::SendMessageW(window, msg_reset_device, 0, 0); });
+         },
+         [&](const debug_capture&) { return !player.reset_waiting; }},
+        {"Next", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_NEXT, 0); }); }, nullptr},
+    };
+    for (const action& a : actions) {
+        SCOPED_TRACE(a.name);
+        {
+            utility::scoped_lock hold(player.player_lock);
+            player.volume = controls::volume_setting();
+            player.apply_volume();
+        }
+        player.open_wait = 5000;
+        ::ResetEvent(player.render_file_entered);
+        ::ResetEvent(player.release_load);  // a release the last load did not wait for
+        player.post_event(player_event::next);
+        ASSERT_TRUE(test_support::pump_until_signalled(player.render_file_entered, milliseconds(10000)));
+        debug_capture capture;
+        const milliseconds answered = a.act();
+        EXPECT_LE(answered.count(), 100);
+        EXPECT_TRUE(player.load_running()) << "answered while the source was still opening";
+        // The rest of the load, and any it asked for, without waiting.
+        player.open_wait = 0;
+        ::SetEvent(player.release_load);
+        EXPECT_TRUE(test_support::pump_until(
+            [&] { return !player.load_running() && player.deferred_requests.empty() && (!a.done || a.done(capture)); },
+            milliseconds(15000)));
+        EXPECT_FALSE(player.load_failed);
+    }
+}
+
+// The program closed while its source opens ends within the close's time
+// limit, without waiting for the load.
+TEST(closing_during_load, ends_the_program_within_a_second)
+{
+    const std::wstring event_name = L"tolvik-closing-during-load-" + std::to_wstring(::GetCurrentProcessId());
+    const utility::owned_handle entered(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
+    ASSERT_NE(nullptr, entered.get());
+    const test_utility::child_process child(L"\"" +
+                                            test_utility::program_path(TOLVIK_CLOSING_DURING_LOAD_PROGRAM) + L"\" \"" +
+                                            media_path(L"clip_320x240_50.avi") + L"\" " + event_name);
+    ASSERT_TRUE(child.created);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(entered, 30000))
+        << "the load began; the program " << (child.wait(0) ? "ended with " + std::to_string(child.exit_code()) : std::string("runs"));
+    const auto closed = clock_type::now();
+    // The window is closed at once; the time limit runs from its end, and a
+    // process takes a moment to go.
+    ASSERT_TRUE(child.wait(10000));
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - closed).count(), 1500);
+    EXPECT_EQ(0u, child.exit_code());
 }
 
 } // namespace
