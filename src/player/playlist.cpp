@@ -27,15 +27,16 @@ void tolvik::clear_playlist()
     failed_endings = 0;
 }
 
-void tolvik::unload_all()
+void tolvik::unload_all(unload_sends sends)
 {
     const player_state before = state;
     // A medium opened just before may still wait in the queue: the state is
     // then unloaded but the playlist holds it. Both events are sent then, so
     // that they wait for the load and undo it before the playlist goes.
     const bool load_pending = before == player_state::unloaded && !playlist.empty();
-    if (before != player_state::unloaded || load_pending) {
-        if (before != player_state::stopped || load_pending) send_event(player_event::stop);
+    const bool always = sends == unload_sends::always;
+    if (always || before != player_state::unloaded || load_pending) {
+        if (always || before != player_state::stopped || load_pending) send_event(player_event::stop);
         send_event(player_event::unload);
         // A play queued before the state was read can have run ahead of the
         // unload, which was then refused. Everything queued before is done

@@ -114,7 +114,10 @@ public:
     void clear_playlist();
     // Brings the player back to nothing loaded and empties the playlist,
     // waiting for a load that is queued or running (not on the message thread).
-    void unload_all();
+    // Close File sends stop and unload whatever the state; other callers send
+    // only what the state needs.
+    enum class unload_sends { as_needed, always };
+    void unload_all(unload_sends sends = unload_sends::as_needed);
     std::uint64_t do_previous();
     std::uint64_t do_next();
     std::uint64_t do_ending();

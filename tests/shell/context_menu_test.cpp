@@ -422,27 +422,31 @@ TEST_F(context_menu_test, transport_commands_post_their_events)
 
 TEST_F(context_menu_test, close_file_with_nothing_loaded_still_sends_stop_and_unload)
 {
-    ::SetWindowTextW(handle, L"clip.avi");
-    player.add_file(L"Z:\\clip.avi");
-    test_support::debug_capture capture;
-    ::SendMessageW(handle, WM_COMMAND, MAKEWPARAM(ID_CLOSE_FILE, 1), 0);
-    const std::vector<std::string> lines = capture.lines();
-    const int sending_stop = test_support::find_line(lines, "sending stop (401)");
-    const int refused_stop = test_support::find_line(lines, "the event stop is not permitted in state unloaded");
-    const int sent_stop = test_support::find_line(lines, "sent stop (401)");
-    const int sending_unload = test_support::find_line(lines, "sending unload (404)");
-    const int refused_unload = test_support::find_line(lines, "the event unload is not permitted in state unloaded");
-    const int sent_unload = test_support::find_line(lines, "sent unload (404)");
-    ASSERT_NE(-1, sending_stop);
-    EXPECT_LT(sending_stop, refused_stop);
-    EXPECT_LT(refused_stop, sent_stop);
-    EXPECT_LT(sent_stop, sending_unload);
-    EXPECT_LT(sending_unload, refused_unload);
-    EXPECT_LT(refused_unload, sent_unload);
-    EXPECT_TRUE(player.playlist.empty());
-    wchar_t text[128] = {};
-    ::GetWindowTextW(handle, text, 128);
-    EXPECT_EQ(main.title, text);
+    // With a list left from before, and with none at all: both events are sent.
+    for (const bool with_list : {true, false}) {
+        SCOPED_TRACE(with_list ? "an entry in the list" : "an empty list");
+        ::SetWindowTextW(handle, L"clip.avi");
+        if (with_list) player.add_file(L"Z:\\clip.avi");
+        test_support::debug_capture capture;
+        ::SendMessageW(handle, WM_COMMAND, MAKEWPARAM(ID_CLOSE_FILE, 1), 0);
+        const std::vector<std::string> lines = capture.lines();
+        const int sending_stop = test_support::find_line(lines, "sending stop (401)");
+        const int refused_stop = test_support::find_line(lines, "the event stop is not permitted in state unloaded");
+        const int sent_stop = test_support::find_line(lines, "sent stop (401)");
+        const int sending_unload = test_support::find_line(lines, "sending unload (404)");
+        const int refused_unload = test_support::find_line(lines, "the event unload is not permitted in state unloaded");
+        const int sent_unload = test_support::find_line(lines, "sent unload (404)");
+        ASSERT_NE(-1, sending_stop);
+        EXPECT_LT(sending_stop, refused_stop);
+        EXPECT_LT(refused_stop, sent_stop);
+        EXPECT_LT(sent_stop, sending_unload);
+        EXPECT_LT(sending_unload, refused_unload);
+        EXPECT_LT(refused_unload, sent_unload);
+        EXPECT_TRUE(player.playlist.empty());
+        wchar_t text[128] = {};
+        ::GetWindowTextW(handle, text, 128);
+        EXPECT_EQ(main.title, text);
+    }
 }
 
 TEST_F(context_menu_test, exit_destroys_the_window_and_ends_the_loop)
