@@ -1,5 +1,7 @@
 #include "controls/controls_layout.h"
 
+#include "shell/display_scale.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,11 +41,6 @@ float panel_height_of(const images& sizes)
 
 namespace {
 
-int scale_edge(int edge, float scale)
-{
-    return static_cast<int>(std::lround(static_cast<float>(edge) * scale));
-}
-
 // The pixel of the scaled picture under the centre of pixel `centre`.
 int scale_centre(int centre, float scale)
 {
@@ -52,8 +49,8 @@ int scale_centre(int centre, float scale)
 
 image_size scale_image(image_size size, float scale)
 {
-    return {static_cast<unsigned>(std::lround(static_cast<float>(size.width) * scale)),
-            static_cast<unsigned>(std::lround(static_cast<float>(size.height) * scale))};
+    return {static_cast<unsigned>(scaled_pixels(static_cast<int>(size.width), scale)),
+            static_cast<unsigned>(scaled_pixels(static_cast<int>(size.height), scale))};
 }
 
 } // namespace
@@ -67,10 +64,10 @@ layout scale_layout(const layout& table, float scale)
                           &t.thumb_base, &t.volume_base, &t.volume_range})
         *length *= scale;
     for (hot_spot& spot : t.title_spots) {
-        spot.left = scale_edge(spot.left, scale);
-        spot.top = scale_edge(spot.top, scale);
-        spot.right = scale_edge(spot.right, scale);
-        spot.bottom = scale_edge(spot.bottom, scale);
+        spot.left = scaled_pixels(spot.left, scale);
+        spot.top = scaled_pixels(spot.top, scale);
+        spot.right = scaled_pixels(spot.right, scale);
+        spot.bottom = scaled_pixels(spot.bottom, scale);
     }
     for (round_button& button : t.buttons) {
         button.x = scale_centre(button.x, scale);
@@ -78,7 +75,7 @@ layout scale_layout(const layout& table, float scale)
         button.radius *= scale;
     }
     for (int* length : {&t.drag_origin, &t.volume_area_width, &t.volume_area_top, &t.volume_area_bottom})
-        *length = scale_edge(*length, scale);
+        *length = scaled_pixels(*length, scale);
     return t;
 }
 

@@ -134,6 +134,13 @@ std::size_t root_length(const std::wstring& path)
 
 // Root, then the components of base and of the relative name in turn,
 // "." and ".." applied.
+std::wstring with_backslashes(std::wstring text)
+{
+    for (wchar_t& c : text)
+        if (c == L'/') c = L'\\';
+    return text;
+}
+
 std::wstring combine(const std::wstring& base, const std::wstring& relative)
 {
     const std::size_t root = root_length(base);
@@ -154,19 +161,10 @@ std::wstring combine(const std::wstring& base, const std::wstring& relative)
     };
     take(base, root);
     take(relative, 0);
-    std::wstring path = base.substr(0, root);
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
+    std::wstring path = with_backslashes(base.substr(0, root));
     if (parts.empty()) return path + L'\\';
     for (const std::wstring& part : parts) path += L'\\' + part;
     return path;
-}
-
-std::wstring with_backslashes(std::wstring text)
-{
-    for (wchar_t& c : text)
-        if (c == L'/') c = L'\\';
-    return text;
 }
 
 bool names_nothing(const std::wstring& line)

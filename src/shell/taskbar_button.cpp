@@ -33,7 +33,7 @@ const thumb_button& play_pause_thumb(taskbar::play_icon icon)
 // Small icons: 16 pixels at 96 DPI, as large as the window's DPI makes them.
 int icon_size(HWND window)
 {
-    return static_cast<int>(std::lround(16.0f * display_scale(window_dpi(window))));
+    return scaled_pixels(16, display_scale(window_dpi(window)));
 }
 
 THUMBBUTTON describe(const thumb_button& button, int size)
