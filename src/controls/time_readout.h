@@ -16,6 +16,7 @@ struct playback_time {
     bool loaded = false;
     std::int64_t position = 0;
     std::int64_t duration = 0;  // not above 0: unknown
+    bool position_known = false;  // the graph told its position
 };
 
 // Text heights in pixels at 96 DPI; they scale with the display.

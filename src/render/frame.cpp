@@ -63,6 +63,21 @@ frame_look look_of(player_scene& scene, dimensions window, dimensions picture, b
     return look;
 }
 
+// A graph that cannot tell a position or length answers E_NOTIMPL or
+// E_FAIL; any other failure is an error of the frame.
+bool graph_knows(HRESULT hr)
+{
+    if (FAILED(hr) && hr != E_NOTIMPL && hr != E_FAIL) _com_issue_error(hr);
+    return SUCCEEDED(hr);
+}
+
+// The position bar's place: none for a medium without length.
+float percent_of(const controls::playback_time& time)
+{
+    if (!time.loaded || !time.position_known || time.duration <= 0) return -1.0f;
+    return static_cast<float>(time.position) * 100.0f / static_cast<float>(time.duration);
+}
+
 } // namespace
 
 void tolvik::render()
@@ -117,8 +132,8 @@ void tolvik::render()
         bool subtitles_changed = false;
         if (hold.locked) {
             kept_volume = shown_volume();
-            kept_position = playback_percent();
             kept_time = playback_time();
+            kept_position = percent_of(kept_time);
             subtitles_changed = subtitles_due(kept_time.position);
             // At the position the read-out shows; the texts are copied only when they change.
             scene->set_subtitles(subtitle_texts_at(kept_time.position));
@@ -228,32 +243,16 @@ controls::playback_time tolvik::playback_time()
 {
     utility::scoped_lock hold(player_lock);
     controls::playback_time time;
+    // Without the interface (a load that raised) there is no position either.
     if (state == player_state::unloaded || !media_seeking) return time;
     time.loaded = true;
     // A graph that cannot tell its length shows the position alone.
     LONGLONG position = 0;
     LONGLONG duration = 0;
-    if (SUCCEEDED(media_seeking->GetCurrentPosition(&position))) time.position = position;
-    if (FAILED(media_seeking->GetDuration(&duration))) duration = 0;
-    time.duration = duration;
+    time.position_known = graph_knows(media_seeking->GetCurrentPosition(&position));
+    if (time.position_known) time.position = position;
+    if (graph_knows(media_seeking->GetDuration(&duration))) time.duration = duration;
     return time;
 }
 
-float tolvik::playback_percent()
-{
-    try {
-        utility::scoped_lock hold(player_lock);
-        // Without the interface (a load that raised) there is no position either.
-        if (state == player_state::unloaded || !media_seeking) return -1.0f;
-        LONGLONG position = 0;
-        LONGLONG duration = 0;
-        utility::com_check(media_seeking->GetCurrentPosition(&position));
-        utility::com_check(media_seeking->GetDuration(&duration));
-        // A medium without length has no position to show.
-        if (duration <= 0) return -1.0f;
-        return static_cast<float>(position) * 100.0f / static_cast<float>(duration);
-    } catch (const _com_error& e) {
-        if (e.Error() == E_NOTIMPL || e.Error() == E_FAIL) return -1.0f;
-        throw;
-    }
-}
+float tolvik::playback_percent() { return percent_of(playback_time()); }
