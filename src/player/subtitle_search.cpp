@@ -1,9 +1,9 @@
 #include "player/subtitle_search.h"
 
 #include "shell/playlist_file.h"
+#include "utility/path_text.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <initializer_list>
 #include <iomanip>
 #include <sstream>
@@ -11,31 +11,10 @@
 
 namespace {
 
-bool ends_with_ignoring_case(const std::wstring& text, const std::wstring& tail)
-{
-    if (text.size() < tail.size()) return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
-}
-
-bool starts_with_ignoring_case(const std::wstring& text, const std::wstring& head)
-{
-    if (text.size() < head.size()) return false;
-    return std::equal(head.begin(), head.end(), text.begin(),
-                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
-}
-
 std::wstring name_of(const std::wstring& path)
 {
     const std::size_t last = path.find_last_of(L"\\/");
     return last == std::wstring::npos ? path : path.substr(last + 1);
-}
-
-std::wstring in_folder(const std::wstring& folder, const std::wstring& name)
-{
-    if (folder.empty()) return name;
-    if (folder.back() == L'\\' || folder.back() == L'/') return folder + name;
-    return folder + L'\\' + name;
 }
 
 // "1:02:03.450" or "3.450 s".
@@ -56,7 +35,7 @@ std::wstring time_text(std::int64_t time)
 
 bool subtitles::is_subtitles_name(const std::wstring& name)
 {
-    return ends_with_ignoring_case(name, L".srt") || ends_with_ignoring_case(name, L".vtt");
+    return utility::ends_with_ignoring_case(name, L".srt") || utility::ends_with_ignoring_case(name, L".vtt");
 }
 
 std::vector<std::wstring> subtitles::candidates(const std::wstring& medium_name, const std::vector<std::wstring>& names)
@@ -69,10 +48,10 @@ std::vector<std::wstring> subtitles::candidates(const std::wstring& medium_name,
         const std::wstring head = base + L'.';
         std::vector<std::wstring> tagged;
         for (const std::wstring& name : names) {
-            if (name.size() == exact.size() && starts_with_ignoring_case(name, exact)) {
+            if (name.size() == exact.size() && utility::starts_with_ignoring_case(name, exact)) {
                 out.push_back(name);
-            } else if (name.size() > exact.size() + 1 && starts_with_ignoring_case(name, head) &&
-                       ends_with_ignoring_case(name, extension)) {
+            } else if (name.size() > exact.size() + 1 && utility::starts_with_ignoring_case(name, head) &&
+                       utility::ends_with_ignoring_case(name, extension)) {
                 tagged.push_back(name);
             }
         }
@@ -138,7 +117,7 @@ subtitles::outcome subtitles::find_beside(const std::wstring& medium_path, media
         return out;
     }
     for (const std::wstring& name : names) {
-        outcome tried = read_file(in_folder(folder, name), files, bounds);
+        outcome tried = read_file(utility::in_folder(folder, name), files, bounds);
         out.notes.insert(out.notes.end(), tried.notes.begin(), tried.notes.end());
         if (tried.cues) {
             tried.notes = std::move(out.notes);

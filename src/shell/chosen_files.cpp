@@ -1,5 +1,7 @@
 #include "shell/chosen_files.h"
 
+#include "utility/path_text.h"
+
 namespace {
 
 bool is_absolute(const std::wstring& name)
@@ -23,9 +25,8 @@ std::vector<std::wstring> chosen_files(const wchar_t* buffer, std::size_t size)
     if (texts.size() <= 1) return texts;
 
     const std::wstring folder = texts.front();
-    const bool ends_in_separator = !folder.empty() && (folder.back() == L'\\' || folder.back() == L'/');
     std::vector<std::wstring> paths;
     for (std::size_t i = 1; i < texts.size(); ++i)
-        paths.push_back(is_absolute(texts[i]) ? texts[i] : folder + (ends_in_separator ? L"" : L"\\") + texts[i]);
+        paths.push_back(is_absolute(texts[i]) ? texts[i] : utility::in_folder(folder, texts[i]));
     return paths;
 }

@@ -2,6 +2,7 @@
 
 #include "shell/command_line.h"
 #include "utility/owned_handle.h"
+#include "utility/path_text.h"
 #include "utility/platform.h"
 #include "utility/scope_guard.h"
 
@@ -50,9 +51,7 @@ bool local_files::read(const std::wstring& path, std::size_t limit, std::string&
 std::vector<std::wstring> local_files::files_in(const std::wstring& folder)
 {
     std::vector<std::wstring> names;
-    std::wstring pattern = folder;
-    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
-    pattern += L'*';
+    const std::wstring pattern = utility::in_folder(folder, L"*");
     WIN32_FIND_DATAW found = {};
     HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return names;

@@ -2,6 +2,7 @@
 
 #include "shell/command_line.h"
 #include "shell/playlist_file.h"
+#include "utility/path_text.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -18,20 +19,6 @@ const wchar_t* const media_extensions[] = {
     L"mpe", L"mpeg", L"mpg", L"mts", L"oga", L"ogg",  L"ogm",  L"ogv", L"opus", L"qt",  L"rm",   L"rmvb",
     L"ts",  L"vob", L"wav",  L"webm", L"wma", L"wmv",
 };
-
-bool same_path(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
-    return true;
-}
-
-std::wstring in_folder(const std::wstring& folder, const std::wstring& name)
-{
-    if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) return folder + name;
-    return folder + L'\\' + name;
-}
 
 // The bytes up to and with the last line break: a file read only in part
 // ends with a whole line.
@@ -97,7 +84,7 @@ private:
         if (names.empty()) note(L"Folder " + folder + L" holds no media files");
         std::sort(names.begin(), names.end(), media_list::name_before);
         for (const std::wstring& name : names) {
-            add_entry(in_folder(folder, name));
+            add_entry(utility::in_folder(folder, name));
             if (ended) return;
         }
     }
@@ -154,7 +141,7 @@ private:
     {
         const std::wstring full = files.full_path(name);
         const bool open = std::any_of(open_lists.begin(), open_lists.end(),
-                                      [&full](const std::wstring& l) { return same_path(l, full); });
+                                      [&full](const std::wstring& l) { return utility::same_ignoring_case(l, full); });
         if (!open && open_lists.size() < bounds.depth) return true;
         std::wostringstream text;
         text << L"Playlist file " << list << L" cut at line " << line << L": ";

@@ -1,21 +1,12 @@
 #include "shell/playlist_file.h"
 
 #include "shell/command_line.h"
+#include "utility/path_text.h"
 
 #include <cstring>
-#include <cwchar>
 #include <cwctype>
 
 namespace {
-
-bool ends_with_ignoring_case(const std::wstring& text, const wchar_t* tail)
-{
-    const std::size_t length = std::wcslen(tail);
-    if (text.size() < length) return false;
-    for (std::size_t i = 0; i < length; ++i)
-        if (std::towlower(text[text.size() - length + i]) != std::towlower(tail[i])) return false;
-    return true;
-}
 
 // The length of the UTF-8 sequence at `at` and its code point; 0 when the
 // bytes there are not a valid sequence.
@@ -178,7 +169,7 @@ bool names_nothing(const std::wstring& line)
 
 bool playlist_file::is_playlist_name(const std::wstring& name)
 {
-    return ends_with_ignoring_case(name, L".m3u") || ends_with_ignoring_case(name, L".m3u8");
+    return utility::ends_with_ignoring_case(name, L".m3u") || utility::ends_with_ignoring_case(name, L".m3u8");
 }
 
 bool playlist_file::is_valid_utf8(const char* bytes, std::size_t size)
@@ -228,7 +219,7 @@ std::wstring playlist_file::resolve(const std::wstring& name, const std::wstring
 playlist_file::contents playlist_file::read(const std::string& bytes, const std::wstring& list_path,
                                             UINT ansi_code_page)
 {
-    const std::wstring text = decode(bytes, ends_with_ignoring_case(list_path, L".m3u8"), ansi_code_page);
+    const std::wstring text = decode(bytes, utility::ends_with_ignoring_case(list_path, L".m3u8"), ansi_code_page);
     const std::wstring folder = folder_of(list_path);
     contents result;
     if (text.find(L'\0') != std::wstring::npos) {
