@@ -28,7 +28,7 @@ dimensions window_extent(HWND window, POINT* top_left = nullptr)
     RECT r = {};
     ::GetWindowRect(window, &r);
     if (top_left != nullptr) *top_left = {r.left, r.top};
-    return {r.right - r.left, r.bottom - r.top};
+    return size_of(r);
 }
 
 void post(HWND window, UINT message, WPARAM command) { ::PostMessageW(window, message, command, 0); }

@@ -217,7 +217,7 @@ void player_window::update_window_size(HWND hwnd, bool sizing_ended)
 {
     RECT bounds;
     if (!::GetWindowRect(hwnd, &bounds)) return;
-    const dimensions size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+    const dimensions size = size_of(bounds);
     utility::scoped_lock hold(player->size_lock);
     // The gate keeps Free-zoom refits from feeding on themselves and lets a
     // border drag follow the pointer until the drag ends.

@@ -6,6 +6,7 @@
 #include "render/player_scene.h"
 #include "shell/cursor_visibility.h"
 #include "shell/window_geometry.h"
+#include "shell/window_monitor.h"
 #include "utility/scoped_lock.h"
 
 #include <windowsx.h>
@@ -110,9 +111,8 @@ void player_window::onLButtonDblClk(HWND hwnd)
 
 LRESULT player_window::onMoving(RECT* rectangle)
 {
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof(monitor);
-    ::GetMonitorInfoW(::MonitorFromRect(rectangle, MONITOR_DEFAULTTONEAREST), &monitor);
+    MONITORINFO monitor;
+    monitor_info(::MonitorFromRect(rectangle, MONITOR_DEFAULTTONEAREST), monitor);
     const POINT cursor = message_position();
     *rectangle = place_and_snap(*rectangle, POINT{cursor.x - grab_offset.x, cursor.y - grab_offset.y}, monitor.rcWork);
     return TRUE;

@@ -4,25 +4,16 @@
 
 #include "player/tolvik.h"
 #include "shell/sizing_rules.h"
-
-namespace {
-
-dimensions size_of(const RECT& r)
-{
-    return dimensions{r.right - r.left, r.bottom - r.top};
-}
-
-} // namespace
+#include "shell/window_monitor.h"
 
 // Both read the modes without the size lock: the window's thread never
 // waits for the sizing code of another thread here.
 void player_window::onGetMinMaxInfo(HWND hwnd, MINMAXINFO* info)
 {
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof(monitor);
-    ::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
-    sizing::apply_min_max(sizing::min_max(size_of(monitor.rcMonitor), size_of(monitor.rcWork), player->full_screen,
-                                          player->display_aspect(), display_scale()),
+    MONITORINFO monitor;
+    monitor_of(hwnd, monitor);
+    sizing::apply_min_max(sizing::min_max(size_of(monitor.rcMonitor), size_of(monitor.rcWork),
+                                          player->full_screen, player->display_aspect(), display_scale()),
                           *info);
 }
 
@@ -43,6 +34,7 @@ void player_window::onDpiChanged(HWND hwnd, unsigned new_dpi, const RECT* sugges
     // The system's rectangle, in physical pixels; the resize that follows
     // refits a zoom preset to the video at the preset from there, so 100 %
     // stays one video pixel per pixel, and Free keeps the suggested width.
-    ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const dimensions size = size_of(*suggested);
+    ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, size.width, size.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -239,8 +239,7 @@ RECT on_sizing(int edge, RECT proposed, double aspect)
 
 RECT restored_rectangle(RECT restored, dimensions video, const RECT& work_area)
 {
-    const dimensions size =
-        fit_inside(video, {work_area.right - work_area.left, work_area.bottom - work_area.top});
+    const dimensions size = fit_inside(video, size_of(work_area));
     const POINT top_left = keep_inside(POINT{restored.left, restored.top}, size, work_area);
     return RECT{top_left.x, top_left.y, top_left.x + size.width, top_left.y + size.height};
 }

@@ -6,19 +6,10 @@
 #include "render/player_scene.h"
 #include "shell/shell_messages.h"
 #include "shell/sizing_rules.h"
+#include "shell/window_monitor.h"
 #include "utility/scoped_lock.h"
 
 namespace {
-
-dimensions size_of(const RECT& r) { return {r.right - r.left, r.bottom - r.top}; }
-
-// The monitor the window is on (the nearest one when it is on none).
-bool monitor_of(HWND window, MONITORINFO& monitor)
-{
-    monitor = {};
-    monitor.cbSize = sizeof(monitor);
-    return ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor) != FALSE;
-}
 
 // The work area in the workspace coordinates of a window placement: they
 // leave out the part of the monitor that the task bar and other desktop
