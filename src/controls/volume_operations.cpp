@@ -10,6 +10,29 @@
 
 #include <limits>
 
+namespace {
+
+// A change of the chosen level from the keys or the wheel, carried out on
+// the graph, traced and shown; noted for after a load that holds the lock.
+// `change` takes the setting and the level shown now.
+template <class Change>
+void change_volume(tolvik& player, Change change)
+{
+    if (player.state == player_state::unloaded) return;
+    utility::scoped_try_lock hold(player.player_lock);
+    if (!hold.locked) {
+        player.after_load([&player, change] { change_volume(player, change); });
+        return;
+    }
+    if (!player.basic_audio) return;
+    change(player.volume, player.shown_volume());
+    player.apply_volume();
+    player.trace_volume();
+    player.show_notice(volume_notice(player.volume.applied(), player.volume.is_muted()));
+}
+
+} // namespace
+
 float tolvik::shown_volume()
 {
     utility::scoped_lock hold(player_lock);
@@ -43,31 +66,11 @@ void tolvik::trace_volume()
 
 void tolvik::step_volume(int steps)
 {
-    if (state == player_state::unloaded || steps == 0) return;
-    // During a load the step waits for the graph it builds.
-    utility::scoped_try_lock hold(player_lock);
-    if (!hold.locked) {
-        after_load([this, steps] { step_volume(steps); });
-        return;
-    }
-    if (!basic_audio) return;
-    volume.step(shown_volume(), steps);
-    apply_volume();
-    trace_volume();
-    show_notice(volume_notice(volume.applied(), volume.is_muted()));
+    if (steps == 0) return;
+    change_volume(*this, [steps](controls::volume_setting& setting, float shown) { setting.step(shown, steps); });
 }
 
 void tolvik::toggle_mute()
 {
-    if (state == player_state::unloaded) return;
-    utility::scoped_try_lock hold(player_lock);
-    if (!hold.locked) {
-        after_load([this] { toggle_mute(); });
-        return;
-    }
-    if (!basic_audio) return;
-    volume.toggle_mute(shown_volume());
-    apply_volume();
-    trace_volume();
-    show_notice(volume_notice(volume.applied(), volume.is_muted()));
+    change_volume(*this, [](controls::volume_setting& setting, float shown) { setting.toggle_mute(shown); });
 }

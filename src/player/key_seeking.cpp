@@ -25,6 +25,16 @@ std::int64_t milliseconds(std::int64_t units) { return units / 10000; }
 
 std::int64_t now_ms() { return static_cast<std::int64_t>(::GetTickCount64()); }
 
+// Notes a press for the next frame; with nothing loaded, says it cannot seek.
+void press(tolvik& player, seek_step step, bool repeated)
+{
+    if (player.state == player_state::unloaded) {
+        tell_cannot_seek(player, !repeated);
+        return;
+    }
+    player.seeks.press(step, now_ms(), repeated);
+}
+
 } // namespace
 
 // Wine's GStreamer splitter is seeked once for each renderer and flushes
@@ -57,23 +67,9 @@ HRESULT tolvik::seek_graph(LONGLONG target)
     return sought;
 }
 
-void tolvik::seek_by(std::int64_t offset, bool repeated)
-{
-    if (state == player_state::unloaded) {
-        tell_cannot_seek(*this, !repeated);
-        return;
-    }
-    seeks.press(seek_step{false, offset}, now_ms(), repeated);
-}
+void tolvik::seek_by(std::int64_t offset, bool repeated) { press(*this, seek_step{false, offset}, repeated); }
 
-void tolvik::seek_to_start(bool repeated)
-{
-    if (state == player_state::unloaded) {
-        tell_cannot_seek(*this, !repeated);
-        return;
-    }
-    seeks.press(seek_step{true, 0}, now_ms(), repeated);
-}
+void tolvik::seek_to_start(bool repeated) { press(*this, seek_step{true, 0}, repeated); }
 
 void tolvik::apply_seek()
 {
