@@ -1,6 +1,7 @@
 #include "player/tolvik.h"
 
 #include "controls/player_controls.h"
+#include "player/filter_pins.h"
 #include "player/media_format.h"
 #include "player/render_file_result.h"
 #include "player/video_connection.h"
@@ -9,11 +10,9 @@
 #include "utility/call_within.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
-#include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 #include "utility/thread_start.h"
 
-#include <functional>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -22,26 +21,6 @@ namespace {
 
 const char* const do_load_signature = "unsigned __int64 __cdecl tolvik::do_load(void)";
 const char* const put_medium_back_signature = "void __cdecl tolvik::put_medium_back(const struct tolvik::medium_place &)";
-
-// Calls `visit` with each pin's connected media type until it returns true.
-template <class Visit>
-void for_each_connection(IBaseFilter* filter, Visit visit)
-{
-    IEnumPinsPtr pins;
-    utility::com_check(filter->EnumPins(&pins));
-    IPinPtr pin;
-    while (pins->Next(1, &pin, nullptr) == S_OK) {
-        AM_MEDIA_TYPE type = {};
-        const bool connected = SUCCEEDED(pin->ConnectionMediaType(&type));
-        bool done = false;
-        if (connected) {
-            utility::scope_guard free_type(free_media_type_contents, std::ref(type));
-            done = visit(type);
-        }
-        pin = nullptr;
-        if (done) return;
-    }
-}
 
 // Whether any pin of the filter is connected.
 bool has_connection(IBaseFilter* filter)

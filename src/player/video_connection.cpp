@@ -1,5 +1,6 @@
 #include "player/video_connection.h"
 
+#include "player/filter_pins.h"
 #include "player/media_format.h"
 #include "utility/com_error.h"
 #include "utility/debug_stream.h"
@@ -35,19 +36,15 @@ void write_type(std::ostream& out, const AM_MEDIA_TYPE& type)
 // The renderer's connected input and the output pin it is connected to.
 bool find_connected_input(IBaseFilter* renderer, IPinPtr& input, IPinPtr& source)
 {
-    IEnumPinsPtr pins;
-    utility::com_check(renderer->EnumPins(&pins));
-    IPinPtr pin;
-    while (pins->Next(1, &pin, nullptr) == S_OK) {
+    bool found = false;
+    for_each_pin(renderer, [&](IPin* pin) {
         IPinPtr peer;
-        if (SUCCEEDED(pin->ConnectedTo(&peer))) {
-            input = pin;
-            source = peer;
-            return true;
-        }
-        pin = nullptr;
-    }
-    return false;
+        if (FAILED(pin->ConnectedTo(&peer))) return false;
+        input = pin;
+        source = peer;
+        return found = true;
+    });
+    return found;
 }
 
 std::vector<media_type_ptr> offered_types(IPin* source)
