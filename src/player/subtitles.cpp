@@ -11,7 +11,6 @@
 
 void tolvik::find_subtitles()
 {
-    utility::scoped_lock hold(player_lock);
     // Whatever the medium before had, this one starts without.
     const std::uint32_t medium = subtitle_choice.begin_medium();
     if (load_failed || !has_video || playlist_position == playlist.end()) return;

@@ -75,7 +75,7 @@ public:
     std::uint64_t do_pause();
     std::uint64_t do_stop();
     // Stops the graph; one whose Stop does not return in time is given up
-    // for a new graph.
+    // for a new graph (holding player_lock).
     void stop_graph();
     std::uint64_t do_unload();
     std::uint64_t do_rwnd();
@@ -184,8 +184,8 @@ public:
     void toggle_full_screen();
 
     // Subtitles. A load starts a new medium for them and, for a local file
-    // with video, has the loader look beside it (message thread); the
-    // loader's outcome is installed on its own thread.
+    // with video, has the loader look beside it (message thread, holding
+    // player_lock); the loader's outcome is installed on its own thread.
     void find_subtitles();
     void install_subtitles(std::uint32_t medium, const subtitles::outcome& found);
     // Opened items that are all subtitles files attach to the video loaded

@@ -71,7 +71,6 @@ std::uint64_t tolvik::do_stop()
 
 void tolvik::stop_graph()
 {
-    utility::scoped_lock hold(player_lock);
     // After a load that failed early there is no graph to stop, and the
     // playlist moves must still be able to go on to another entry.
     while (media_control && graph_state(media_control) != State_Stopped) {
