@@ -489,6 +489,26 @@ e2e_trace_between() { sed -n "$1,$2p" "$e2e_dir/trace.txt"; }
 # The lines loading reports an outcome with (the do_load failure line included).
 e2e_load_result='^(Success: .*|Partial success: .*|Failure: .*|Unknown error: [0-9a-f]+|unsigned __int64 __cdecl tolvik::do_load\(void\) [0-9a-f]+)$'
 
+# The next load after trace line $1 and what it reported: e2e_load_at is the
+# load's line, e2e_settled the first line after it that matches $2 (the next
+# "new state: ", waited for up to $3 s, 20 by default: an ending loads the
+# next entry and plays it before the state is traced), and e2e_outcome the
+# outcome line between the two, empty when it loaded.
+e2e_next_load() {
+  local from=$1 settled=${2:-'^new state: '} timeout=${3:-20}
+  e2e_load_at=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$from")
+  e2e_settled=$(e2e_wait_trace_match "$settled" "$timeout" "$e2e_load_at")
+  e2e_outcome=$(e2e_trace_between "$e2e_load_at" "$e2e_settled" | grep -E -- "$e2e_load_result" || true)
+}
+
+# The next load after trace line $1 reports exactly the line $2, or nothing
+# when $2 is empty; $3 names the load in a failure; $4 and $5 are
+# e2e_next_load's $2 and $3. Sets what e2e_next_load sets.
+e2e_expect_load() {
+  e2e_next_load "$1" "${4:-^new state: }" "${5:-20}"
+  [ "$e2e_outcome" = "$2" ] || e2e_fail "$3 reported '$e2e_outcome'${2:+, not '$2'}"
+}
+
 # Waits until the player has the title; fails with what it has instead.
 e2e_expect_window_name() {
   local want=$1 i=0 have=""
@@ -506,21 +526,15 @@ e2e_expect_window_name() {
 # entry with the same line and leaves the player stopped. The window title is
 # the input's last component. e2e_open_failing INPUT LINE TITLE [TYPING DELAY]
 e2e_open_failing() {
-  local input=$1 line=$2 title=$3 n at load stopped outcome
+  local input=$1 line=$2 title=$3 n at
   n=$(e2e_trace_lines)
   e2e_open_url "$input" "${4:-20}"
   # Each open is traced as "sending unload" (the last one is stopped) before its own load.
   at=$(e2e_wait_trace_match '^sent unload \(404\)$|^posting load \(400\)$' 20 "$n")
-  load=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$at")
   # Up to two graphs given up after 10 s each, where Wine's parser waits for good.
-  stopped=$(e2e_wait_trace_match '^new state: stopped$' 45 "$load")
-  outcome=$(e2e_trace_between "$load" "$stopped" | grep -E -- "$e2e_load_result" || true)
-  [ "$outcome" = "$line" ] || e2e_fail "loading '$input' reported '$outcome', not '$line'"
-  at=$(e2e_wait_trace_match '^new state: playing$' 20 "$stopped")
-  load=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$at")
-  stopped=$(e2e_wait_trace_match '^new state: stopped$' 45 "$load")
-  outcome=$(e2e_trace_between "$load" "$stopped" | grep -E -- "$e2e_load_result" || true)
-  [ "$outcome" = "$line" ] || e2e_fail "reloading '$input' reported '$outcome', not '$line'"
+  e2e_expect_load "$at" "$line" "loading '$input'" '^new state: stopped$' 45
+  at=$(e2e_wait_trace_match '^new state: playing$' 20 "$e2e_settled")
+  e2e_expect_load "$at" "$line" "reloading '$input'" '^new state: stopped$' 45
   kill -0 "$e2e_player_pid" 2>/dev/null || e2e_fail "the player died on '$input'"
   e2e_expect_window_name "$title"
 }
@@ -529,15 +543,12 @@ e2e_open_failing() {
 # "new state: stopped", then "new state: playing", and the title is the
 # input's last component. e2e_open_playing INPUT TITLE [TYPING DELAY]
 e2e_open_playing() {
-  local input=$1 title=$2 n at load stopped outcome
+  local input=$1 title=$2 n at
   n=$(e2e_trace_lines)
   e2e_open_url "$input" "${3:-20}"
   at=$(e2e_wait_trace_match '^sent unload \(404\)$|^posting load \(400\)$' 20 "$n")
-  load=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$at")
-  stopped=$(e2e_wait_trace_match '^new state: stopped$' 20 "$load")
-  outcome=$(e2e_trace_between "$load" "$stopped" | grep -E -- "$e2e_load_result" || true)
-  [ -z "$outcome" ] || e2e_fail "loading '$input' reported '$outcome'"
-  e2e_wait_trace "new state: playing" 20 "$stopped"
+  e2e_expect_load "$at" "" "loading '$input'" '^new state: stopped$'
+  e2e_wait_trace "new state: playing" 20 "$e2e_settled"
   e2e_expect_window_name "$title"
 }
 

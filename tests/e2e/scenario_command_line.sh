@@ -11,24 +11,13 @@ export LC_ALL=C.UTF-8
 e2e_begin command_line
 scratch=$(e2e_scratch)
 
-# The next load after trace line $1: its line number goes to $load_at and
-# its outcome line to $outcome (empty when it loaded).
-load_outcome() {
-  local from=$1 settled
-  load_at=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$from")
-  # An ending loads the next entry and plays it before the state is traced.
-  settled=$(e2e_wait_trace_match '^new state: ' 20 "$load_at")
-  outcome=$(e2e_trace_between "$load_at" "$settled" | grep -E -- "$e2e_load_result" || true)
-}
-
 # One medium, its name with blanks, accents and CJK letters: it plays at once.
 mkdir -p "$scratch/my clips"
 named="$scratch/my clips/clip été 映画 one.avi"
 cp "$TOLVIK_TEST_MEDIA/clip_640x480_25.avi" "$named"
 e2e_start_player "$(e2e_winpath "$named")"
-load_outcome 0
-[ -z "$outcome" ] || e2e_fail "the named clip reported '$outcome'"
-e2e_wait_trace "new state: playing" 10 "$load_at"
+e2e_expect_load 0 "" "the named clip"
+e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
 e2e_expect_window_name "clip été 映画 one.avi"
 e2e_wait_picture named "the named clip does not show" 5 "320 240 32 128 255 40" >/dev/null
 e2e_close
@@ -39,12 +28,9 @@ n=$(e2e_trace_lines)
 cd "$TOLVIK_TEST_MEDIA"
 e2e_start_player missing.avi long_320x240_25.avi
 cd - >/dev/null
-load_outcome "$n"
-[ "$outcome" = "Unknown error: 80070002" ] || e2e_fail "the missing file reported '$outcome'"
-first=$load_at
-load_outcome "$first"
-[ -z "$outcome" ] || e2e_fail "the second entry reported '$outcome'"
-e2e_wait_trace "new state: playing" 10 "$load_at"
+e2e_expect_load "$n" "Unknown error: 80070002" "the missing file"
+e2e_expect_load "$e2e_load_at" "" "the second entry"
+e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
 e2e_expect_window_name long_320x240_25.avi
 # The 320 x 240 clip is solid 0x2080ff and sizes the window.
 e2e_wait_picture second "the second entry does not show" 5 "160 120 32 128 255 40" >/dev/null
@@ -52,7 +38,7 @@ e2e_wait_picture second "the second entry does not show" 5 "160 120 32 128 255 4
 # it ran on the clock that graph had chosen until the graph was told to
 # choose again, unpaced, to an end eight to ten seconds later.
 sleep 12
-! tail -n +$((load_at + 1)) "$e2e_dir/trace.txt" | grep -qxF "EC_COMPLETE" || e2e_fail "the 30 s entry ended within 12 s"
+! tail -n +$((e2e_load_at + 1)) "$e2e_dir/trace.txt" | grep -qxF "EC_COMPLETE" || e2e_fail "the 30 s entry ended within 12 s"
 e2e_close
 
 # A URL (Wine 8 has no URL source: it fails at once) and then a clip at a
@@ -65,11 +51,9 @@ mkdir -p "$deep"
 cp "$TOLVIK_TEST_MEDIA/long_320x240_25.avi" "$deep/deep clip.avi"
 n=$(e2e_trace_lines)
 e2e_start_player "http://127.0.0.1:$port/x.mp4" "$(e2e_winpath "$deep/deep clip.avi")"
-load_outcome "$n"
-[ "$outcome" = "Unknown error: 80070003" ] || e2e_fail "the URL reported '$outcome'"
-load_outcome "$load_at"
-[ -z "$outcome" ] || e2e_fail "the clip beyond MAX_PATH reported '$outcome'"
-e2e_wait_trace "new state: playing" 10 "$load_at"
+e2e_expect_load "$n" "Unknown error: 80070003" "the URL"
+e2e_expect_load "$e2e_load_at" "" "the clip beyond MAX_PATH"
+e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
 e2e_expect_window_name "deep clip.avi"
 e2e_wait_picture deep "the clip beyond MAX_PATH does not show" 5 "160 120 32 128 255 40" >/dev/null
 e2e_close

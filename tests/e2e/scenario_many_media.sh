@@ -8,30 +8,19 @@ e2e_begin many_media
 scratch=$(e2e_scratch)
 long=long_320x240_25.avi
 
-# The next load after trace line $1: its line number goes to $load_at and
-# its outcome line to $outcome (empty when it loaded).
-load_outcome() {
-  local from=$1 settled
-  load_at=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$from")
-  settled=$(e2e_wait_trace_match '^new state: ' 20 "$load_at")
-  outcome=$(e2e_trace_between "$load_at" "$settled" | grep -E -- "$e2e_load_result" || true)
-}
-
 # After trace line $2: the short clip loads and completes before the next
 # load; the outcome of each load after it in turn is given as $3...; the
 # last one plays the long clip. $1 names the screenshot.
 expect_in_order() {
   local name=$1 from=$2 first
   shift 2
-  load_outcome "$from"
-  [ -z "$outcome" ] || e2e_fail "the short clip reported '$outcome'"
-  first=$load_at
+  e2e_expect_load "$from" "" "the short clip"
+  first=$e2e_load_at
   for expected in "$@"; do
-    load_outcome "$load_at"
-    [ "$outcome" = "$expected" ] || e2e_fail "an entry reported '$outcome', not '$expected'"
+    e2e_expect_load "$e2e_load_at" "$expected" "an entry"
   done
-  e2e_trace_between "$first" "$load_at" | grep -qxF EC_COMPLETE || e2e_fail "the short clip did not play before the next entry"
-  e2e_wait_trace "new state: playing" 10 "$load_at"
+  e2e_trace_between "$first" "$e2e_load_at" | grep -qxF EC_COMPLETE || e2e_fail "the short clip did not play before the next entry"
+  e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
   e2e_expect_window_name "$long"
   e2e_wait_picture "$name" "the long clip does not show" 5 "160 120 32 128 255 40" >/dev/null
 }

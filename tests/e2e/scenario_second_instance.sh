@@ -31,11 +31,8 @@ e2e_wait_trace "Handed 2 media to the running tolvik" 5 "$n"
 ! tail -n +$((n + 1)) "$e2e_dir/trace.txt" | grep -q '^tolvik version ' || e2e_fail "the second tolvik started a player of its own"
 kill -0 "$first_pid" 2>/dev/null || e2e_fail "the running tolvik ended"
 
-load_at=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$n")
-settled=$(e2e_wait_trace_match '^new state: ' 20 "$load_at")
-outcome=$(e2e_trace_between "$load_at" "$settled" | grep -E -- "$e2e_load_result" || true)
-[ -z "$outcome" ] || e2e_fail "the handed clip reported '$outcome'"
-e2e_wait_trace "new state: playing" 10 "$load_at"
+e2e_expect_load "$n" "" "the handed clip"
+e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
 e2e_expect_window_name "clip été 映画 two.avi"
 e2e_geometry
 e2e_wait_picture named "the handed clip does not show" 5 "$((e2e_w / 2)) $((e2e_h / 2)) 0 255 0 60" >/dev/null
