@@ -14,6 +14,7 @@
 //
 // Exits with 0 once the files are written, 1 on a failed call, 2 on a bad
 // command line.
+#include "player/filter_pins.h"
 #include "player/media_format.h"
 #include "player/video_connection.h"
 #include "render/allocator_presenter.h"
@@ -89,17 +90,10 @@ void print_connections(IFilterGraph2* graph)
         utility::com_check(filter->QueryFilterInfo(&info));
         if (info.pGraph != nullptr) info.pGraph->Release();
         std::printf("%ls\n", info.achName);
-        IEnumPinsPtr pins;
-        utility::com_check(filter->EnumPins(&pins));
-        IPinPtr pin;
-        while (pins->Next(1, &pin, nullptr) == S_OK) {
-            AM_MEDIA_TYPE type = {};
-            if (SUCCEEDED(pin->ConnectionMediaType(&type))) {
-                utility::scope_guard free_type(free_media_type_contents, std::ref(type));
-                print_type("  ", type);
-            }
-            pin = nullptr;
-        }
+        for_each_connection(filter, [](const AM_MEDIA_TYPE& type) {
+            print_type("  ", type);
+            return false;
+        });
         filter = nullptr;
     }
 }
