@@ -224,6 +224,16 @@ e2e_scratch() {
   echo "$e2e_dir/scratch"
 }
 
+# Makes folders below $1, deep enough for a path of 300 characters and more
+# (beyond MAX_PATH, 259), each name well inside a Unix file system's limit;
+# prints the deepest.
+e2e_deep_folder() {
+  local deep=$1
+  while [ ${#deep} -lt 300 ]; do deep="$deep/a_folder_with_a_long_name_$((${#deep} % 97))"; done
+  mkdir -p "$deep"
+  echo "$deep"
+}
+
 # Window geometry: sets e2e_x, e2e_y, e2e_w, e2e_h.
 e2e_geometry() {
   eval "$(xdotool getwindowgeometry --shell "${1:-$e2e_window}")"

@@ -15,9 +15,7 @@ clip="$TOLVIK_TEST_MEDIA/long_320x240_25.avi"
 
 mkdir -p "$scratch/vidéos ærø 日本語"
 cp "$clip" "$scratch/vidéos ærø 日本語/clip été 映画.avi"
-deep=$scratch
-while [ ${#deep} -lt 300 ]; do deep="$deep/a_folder_with_a_long_name_$((${#deep} % 97))"; done
-mkdir -p "$deep"
+deep=$(e2e_deep_folder "$scratch")
 cp "$clip" "$deep/clip in a deep folder.avi"
 mkdir -p "$scratch/a & b %20 100%"
 cp "$clip" "$scratch/a & b %20 100%/clip 100% & more %s%n%d.avi"

@@ -11,9 +11,7 @@ port=$((20000 + RANDOM % 20000))
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 
 # Folders that exist, deep enough for a path beyond MAX_PATH (259 characters).
-deep=$scratch
-while [ ${#deep} -lt 300 ]; do deep="$deep/a_folder_with_a_long_name_$((${#deep} % 97))"; done
-mkdir -p "$deep"
+deep=$(e2e_deep_folder "$scratch")
 # A file name longer than a Unix file system allows (255 bytes).
 overlong=$(printf 'n%.0s' $(seq 300)).avi
 

@@ -45,9 +45,7 @@ e2e_close
 # path beyond MAX_PATH.
 port=$((20000 + RANDOM % 20000))
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
-deep=$scratch
-while [ ${#deep} -lt 300 ]; do deep="$deep/a_folder_with_a_long_name_$((${#deep} % 97))"; done
-mkdir -p "$deep"
+deep=$(e2e_deep_folder "$scratch")
 cp "$TOLVIK_TEST_MEDIA/long_320x240_25.avi" "$deep/deep clip.avi"
 n=$(e2e_trace_lines)
 e2e_start_player "http://127.0.0.1:$port/x.mp4" "$(e2e_winpath "$deep/deep clip.avi")"

@@ -11,9 +11,7 @@ scratch=$(e2e_scratch)
 mkdir -p "$scratch/it's my clips"
 named="$scratch/it's my clips/clip été 映画 two.avi"
 cp "$TOLVIK_TEST_MEDIA/track_b.avi" "$named"
-deep=$scratch
-while [ ${#deep} -lt 300 ]; do deep="$deep/a_folder_with_a_long_name_$((${#deep} % 97))"; done
-mkdir -p "$deep"
+deep=$(e2e_deep_folder "$scratch")
 cp "$TOLVIK_TEST_MEDIA/track_c.avi" "$deep/deep clip.avi"
 
 e2e_start_player "$(e2e_winpath "$TOLVIK_TEST_MEDIA/track_a.avi")"
