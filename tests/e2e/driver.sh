@@ -519,6 +519,15 @@ e2e_expect_load() {
   [ "$e2e_outcome" = "$2" ] || e2e_fail "$3 reported '$e2e_outcome'${2:+, not '$2'}"
 }
 
+# The next load after trace line $1 reports nothing, its medium plays within
+# 10 s of it and the window's title is $2; $3 names the medium in a failure.
+# Sets what e2e_next_load sets.
+e2e_expect_playing() {
+  e2e_expect_load "$1" "" "$3"
+  e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
+  e2e_expect_window_name "$2"
+}
+
 # Waits until the player has the title; fails with what it has instead.
 e2e_expect_window_name() {
   local want=$1 i=0 have=""

@@ -16,9 +16,7 @@ mkdir -p "$scratch/my clips"
 named="$scratch/my clips/clip été 映画 one.avi"
 cp "$TOLVIK_TEST_MEDIA/clip_640x480_25.avi" "$named"
 e2e_start_player "$(e2e_winpath "$named")"
-e2e_expect_load 0 "" "the named clip"
-e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
-e2e_expect_window_name "clip été 映画 one.avi"
+e2e_expect_playing 0 "clip été 映画 one.avi" "the named clip"
 e2e_wait_picture named "the named clip does not show" 5 "320 240 32 128 255 40" >/dev/null
 e2e_close
 
@@ -29,9 +27,7 @@ cd "$TOLVIK_TEST_MEDIA"
 e2e_start_player missing.avi long_320x240_25.avi
 cd - >/dev/null
 e2e_expect_load "$n" "Unknown error: 80070002" "the missing file"
-e2e_expect_load "$e2e_load_at" "" "the second entry"
-e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
-e2e_expect_window_name long_320x240_25.avi
+e2e_expect_playing "$e2e_load_at" long_320x240_25.avi "the second entry"
 # The 320 x 240 clip is solid 0x2080ff and sizes the window.
 e2e_wait_picture second "the second entry does not show" 5 "160 120 32 128 255 40" >/dev/null
 # Its 30 s play at their pace. Loaded within the ending of the entry before,
@@ -50,9 +46,7 @@ cp "$TOLVIK_TEST_MEDIA/long_320x240_25.avi" "$deep/deep clip.avi"
 n=$(e2e_trace_lines)
 e2e_start_player "http://127.0.0.1:$port/x.mp4" "$(e2e_winpath "$deep/deep clip.avi")"
 e2e_expect_load "$n" "Unknown error: 80070003" "the URL"
-e2e_expect_load "$e2e_load_at" "" "the clip beyond MAX_PATH"
-e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
-e2e_expect_window_name "deep clip.avi"
+e2e_expect_playing "$e2e_load_at" "deep clip.avi" "the clip beyond MAX_PATH"
 e2e_wait_picture deep "the clip beyond MAX_PATH does not show" 5 "160 120 32 128 255 40" >/dev/null
 e2e_close
 e2e_log "command line: ok"

@@ -170,9 +170,7 @@ e2e_wait_drawn
 e2e_focus
 grep -qxF 'image: C:\Program Files\tolvik\tolvik.exe' <(tr -d '\r' <"$e2e_dir/player.log") ||
   e2e_fail "the command did not start the installed program: $(head -n 2 "$e2e_dir/player.log")"
-load_at=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20)
-e2e_wait_trace "new state: playing" 10 "$load_at"
-e2e_expect_window_name "clip été 映画 one.avi"
+e2e_expect_playing 0 "clip été 映画 one.avi" "the opened clip"
 e2e_geometry
 e2e_wait_picture opened "the opened clip does not show" 5 "$((e2e_w / 2)) $((e2e_h / 2)) 0 255 0 60" >/dev/null
 

@@ -29,18 +29,14 @@ e2e_wait_trace "Handed 2 media to the running tolvik" 5 "$n"
 ! tail -n +$((n + 1)) "$e2e_dir/trace.txt" | grep -q '^tolvik version ' || e2e_fail "the second tolvik started a player of its own"
 kill -0 "$first_pid" 2>/dev/null || e2e_fail "the running tolvik ended"
 
-e2e_expect_load "$n" "" "the handed clip"
-e2e_wait_trace "new state: playing" 10 "$e2e_load_at"
-e2e_expect_window_name "clip été 映画 two.avi"
+e2e_expect_playing "$n" "clip été 映画 two.avi" "the handed clip"
 e2e_geometry
 e2e_wait_picture named "the handed clip does not show" 5 "$((e2e_w / 2)) $((e2e_h / 2)) 0 255 0 60" >/dev/null
 
 # The next entry is the second medium handed over.
 n=$(e2e_trace_lines)
 e2e_key Next
-load_at=$(e2e_wait_trace_match '^unsigned __int64 __cdecl tolvik::do_load\(void\)$' 20 "$n")
-e2e_wait_trace "new state: playing" 10 "$load_at"
-e2e_expect_window_name "deep clip.avi"
+e2e_expect_playing "$n" "deep clip.avi" "the clip beyond MAX_PATH"
 e2e_geometry
 e2e_wait_picture deep "the clip beyond MAX_PATH does not show" 5 "$((e2e_w / 2)) $((e2e_h / 2)) 0 0 255 60" >/dev/null
 
