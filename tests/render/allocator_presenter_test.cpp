@@ -49,12 +49,15 @@ public:
         size = {width, height};
     }
     HANDLE frame_event() override { return event; }
+    picture_placement shown_placement() override { return placement; }
     HWND video_window() override { return window; }
 
     bool frame_signalled() { return ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
     dimensions size;
     std::vector<dimensions> sizes;
+    // No picture: frames are converted at their own size.
+    picture_placement placement;
     HANDLE event;
     HWND window;
 };
