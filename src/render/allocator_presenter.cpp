@@ -33,17 +33,6 @@ allocator_presenter::allocator_presenter(presenter_host* player, IDirect3DDevice
     : ref_count(0), device(device), player(player), rendering_prefs(0)
 {
     lock.set_rank(utility::lock_rank::presenter);
-    read_largest_texture();
-}
-
-void allocator_presenter::read_largest_texture()
-{
-    // Without the device's figures every frame is converted at its own size.
-    D3DCAPS9 caps = {};
-    if (device && SUCCEEDED(device->GetDeviceCaps(&caps)))
-        largest_texture = {static_cast<int>(caps.MaxTextureWidth), static_cast<int>(caps.MaxTextureHeight)};
-    else
-        largest_texture = {0, 0};
 }
 
 // Members go in reverse order: stream locks, textures, surfaces, the notify
@@ -183,7 +172,7 @@ STDMETHODIMP allocator_presenter::PresentImage(DWORD_PTR id, VMR9PresentationInf
         }
 
         dimensions size = size_of(info->lpSurf);
-        if (player != nullptr) size = conversion_size(size, player->shown_placement(), largest_texture);
+        if (player != nullptr) size = conversion_size(size, player->shown_placement());
         convert(id, info->lpSurf, size);
         if (player != nullptr) ::SetEvent(player->frame_event());
         return S_OK;
@@ -251,7 +240,6 @@ void allocator_presenter::on_device_reset(IDirect3DDevice9* new_device)
     {
         utility::scoped_lock hold(lock);
         device = new_device;
-        read_largest_texture();
         renderer = notify;
     }
     HWND window = player != nullptr ? player->video_window() : nullptr;
@@ -281,7 +269,7 @@ IDirect3DTexture9Ptr allocator_presenter::get_presented_texture(DWORD_PTR id, co
     const auto frame = last_frames.find(id);
     if (!texture || !device || frame == last_frames.end() || !frame->second) return texture;
     try {
-        const dimensions wanted = conversion_size(size_of(frame->second), placement, largest_texture);
+        const dimensions wanted = conversion_size(size_of(frame->second), placement);
         if (size_of(texture) == wanted) return texture;
         convert(id, frame->second, wanted);
     } catch (const _com_error&) {

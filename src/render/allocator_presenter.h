@@ -77,13 +77,10 @@ public:
     std::map<DWORD_PTR, utility::shared_section> stream_locks;
     presenter_host* player;
     DWORD rendering_prefs;
-    // The device's largest texture.
-    dimensions largest_texture{0, 0};
 
 private:
     // Under `lock`: `frame` converted into the stream's texture at `size`,
     // a new texture when the size changes (the old one lives on while the
     // render thread holds it).
     void convert(DWORD_PTR id, IDirect3DSurface9* frame, dimensions size);
-    void read_largest_texture();
 };

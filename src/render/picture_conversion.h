@@ -1,8 +1,7 @@
 // The size a video frame is converted to. The conversion from the mixer's
-// YUV to RGB is a scaling copy anyway: made at the size the picture is
-// shown at, the frame then reaches the back buffer as a plain copy of texels
-// onto pixels instead of a textured quad, and a frame larger than its
-// picture (4K in a 1080p window) is converted at the smaller size.
+// YUV to RGB is a copy that can scale: made at the size a smaller picture is
+// shown at (4K in a 1080p window, 50 %), it converts fewer pixels, and the
+// frame then reaches the back buffer as a plain copy of texels onto pixels.
 #pragma once
 
 #include "player/dimensions.h"
@@ -16,12 +15,9 @@ struct picture_placement {
     frame_region region{0, 0};
 };
 
-// The picture's size when converting the frame to it pays: its texture is
-// within `largest`, the client area is presented 1:1 (not larger than the
-// buffer), and the pixels converted are no more than those the other way
-// costs, the frame converted at its own size and the visible part drawn as
-// a quad (a picture within the client area always pays; one cropped by the
-// client, as a letterbox preset or an odd width crop it, pays while it is
-// not much larger than what shows). Otherwise the frame's own size, drawn
-// scaled.
-dimensions conversion_size(dimensions frame, const picture_placement& placement, dimensions largest);
+// The picture's size when it is no larger than the frame either way and the
+// client area is presented 1:1 (not larger than the buffer): converting to
+// it costs less than converting at the frame's size, and the picture then
+// reaches the back buffer as a copy, also when the client crops it.
+// Otherwise the frame's own size, shown scaled.
+dimensions conversion_size(dimensions frame, const picture_placement& placement);
