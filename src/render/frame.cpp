@@ -175,9 +175,12 @@ void tolvik::render()
 
         // At its own size the picture is a copy of texels onto pixels: a
         // blit costs far less than drawing the textured quad, and the
-        // pixels are the same.
-        const std::optional<picture_copy> copy =
+        // pixels are the same. Scaled, a filtered blit draws what the quad
+        // would.
+        std::optional<picture_copy> copy =
             picture_level ? unscaled_copy(window, picture, texture_size, region) : std::nullopt;
+        const bool copy_scaled = picture_level && !copy;
+        if (copy_scaled) copy = scaled_copy(window, picture, texture_size, region);
 
         const D3DVIEWPORT9 viewport = {0, 0, region.width, region.height, 0.0f, 1.0f};
         utility::com_check(device->SetViewport(&viewport));
@@ -202,8 +205,8 @@ void tolvik::render()
             if (copy) {
                 IDirect3DSurface9Ptr back_buffer;
                 utility::com_check(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
-                utility::com_check(
-                    device->StretchRect(picture_level, &copy->source, back_buffer, &copy->target, D3DTEXF_NONE));
+                utility::com_check(device->StretchRect(picture_level, &copy->source, back_buffer, &copy->target,
+                                                       copy_scaled ? D3DTEXF_LINEAR : D3DTEXF_NONE));
             }
             utility::com_check(device->BeginScene());
             IDirect3DDevice9* drawing = device.GetInterfacePtr();
