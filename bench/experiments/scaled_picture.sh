@@ -5,7 +5,8 @@
 #
 #   bench/experiments/scaled_picture.sh ROUNDS MODES NAME=EXE ...
 #
-# MODES is a comma list of full_720, zoom50_720, zoom200_720, full_4k. Each
+# MODES is a comma list of full_720, zoom50_720, zoom200_720, full_4k, and
+# window_720 (100 %, for comparison). Each
 # round runs, for each mode, every tolvik.exe given and the default renderer
 # (bare_sized_window.cpp, a borderless window of the client size tolvik has
 # in that mode), the order rotating from round to round. Each run is
@@ -89,7 +90,9 @@ tolvik_wine_env "$bench_dir/prefix"
 
 clip_of() { case $1 in *_720) echo "$bench_dir/media/clip_1280x720_30.mp4" ;; *_4k) echo "$bench_dir/media/clip_3840x2160_30.mp4" ;; esac; }
 # The client area tolvik's window has in each mode (checked by each run's client file).
-size_of() { case $1 in full_*) echo 1920 1080 ;; zoom50_*) echo 640 360 ;; zoom200_*) echo 1920 1080 ;; esac; }
+size_of() {
+  case $1 in full_* | zoom200_*) echo 1920 1080 ;; zoom50_*) echo 640 360 ;; window_720) echo 1280 720 ;; esac
+}
 
 programs=("$@" bare=bare)
 IFS=, read -r -a mode_list <<<"$modes"
