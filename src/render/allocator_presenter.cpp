@@ -273,8 +273,8 @@ IDirect3DTexture9Ptr allocator_presenter::get_presented_texture(DWORD_PTR id, co
         if (size_of(texture) == wanted) return texture;
         convert(id, frame->second, wanted);
     } catch (const _com_error&) {
-        // The renderer has the surface locked while it writes the next
-        // frame, which comes converted at the new size: not traced.
+        // Expected while the renderer has the surface locked to write the
+        // next frame, which comes converted at the new size: not traced.
         return texture;
     }
     return get_texture(id);

@@ -79,8 +79,8 @@ public:
     DWORD rendering_prefs;
 
 private:
-    // Under `lock`: `frame` converted into the stream's texture at `size`,
-    // a new texture when the size changes (the old one lives on while the
-    // render thread holds it).
+    // `frame` converted into the stream's texture at `size` (under `lock`
+    // and the stream's lock), a new texture when the size changes (the old
+    // one lives on while the render thread holds it).
     void convert(DWORD_PTR id, IDirect3DSurface9* frame, dimensions size);
 };
