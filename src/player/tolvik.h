@@ -154,6 +154,7 @@ public:
     void create_presenter(IBaseFilter* renderer, HWND window);
     dimensions current_video_size() override;
     HANDLE frame_event() override;
+    picture_placement shown_placement() override;
     HWND video_window() override;
 
     // Render thread and frame composition.

@@ -13,6 +13,20 @@ const char initialize_device_signature[] =
 const char present_image_signature[] =
     "long __cdecl allocator_presenter::PresentImage(unsigned __int64,struct _VMR9PresentationInfo *)";
 
+dimensions size_of(IDirect3DSurface9* surface)
+{
+    D3DSURFACE_DESC description = {};
+    utility::com_check(surface->GetDesc(&description));
+    return {static_cast<int>(description.Width), static_cast<int>(description.Height)};
+}
+
+dimensions size_of(IDirect3DTexture9* texture)
+{
+    D3DSURFACE_DESC description = {};
+    utility::com_check(texture->GetLevelDesc(0, &description));
+    return {static_cast<int>(description.Width), static_cast<int>(description.Height)};
+}
+
 } // namespace
 
 allocator_presenter::allocator_presenter(presenter_host* player, IDirect3DDevice9* device)
@@ -91,6 +105,7 @@ STDMETHODIMP allocator_presenter::InitializeDevice(DWORD_PTR id, VMR9AllocationI
                                                  D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr));
         textures[id] = texture;
         presented.erase(id);
+        last_frames.erase(id);
         return S_OK;
     } catch (const _com_error& error) {
         utility::trace_com_error(initialize_device_signature, error);
@@ -105,6 +120,7 @@ STDMETHODIMP allocator_presenter::TerminateDevice(DWORD_PTR id)
     surfaces.erase(id);
     textures.erase(id);
     presented.erase(id);
+    last_frames.erase(id);
     stream_locks.erase(id);
     return S_OK;
 }
@@ -155,25 +171,43 @@ STDMETHODIMP allocator_presenter::PresentImage(DWORD_PTR id, VMR9PresentationInf
             if (width != size.width) player->set_video_size(width, size.height);
         }
 
-        const auto found = textures.find(id);
-        if (found == textures.end() || !found->second) _com_issue_error(E_POINTER);
-        IDirect3DSurface9Ptr target;
-        utility::com_check(found->second->GetSurfaceLevel(0, &target));
-
-        const utility::shared_section stream_lock = get_stream_lock(id);
-        if (!stream_lock) _com_issue_error(E_POINTER);
-        {
-            // The copy also converts the mixer's YUV to the texture's RGB.
-            utility::scoped_lock hold_stream(*stream_lock);
-            utility::com_check(device->StretchRect(info->lpSurf, nullptr, target, nullptr, D3DTEXF_NONE));
-            presented.insert(id);
-            if (player != nullptr) ::SetEvent(player->frame_event());
-        }
+        dimensions size = size_of(info->lpSurf);
+        if (player != nullptr) size = conversion_size(size, player->shown_placement());
+        convert(id, info->lpSurf, size);
+        if (player != nullptr) ::SetEvent(player->frame_event());
         return S_OK;
     } catch (const _com_error& error) {
         utility::trace_com_error(present_image_signature, error);
         return error.Error();
     }
+}
+
+void allocator_presenter::convert(DWORD_PTR id, IDirect3DSurface9* frame, dimensions size)
+{
+    utility::scoped_lock hold(lock);
+    const auto found = textures.find(id);
+    if (found == textures.end() || !found->second) _com_issue_error(E_POINTER);
+    IDirect3DTexture9Ptr texture = found->second;
+    if (size_of(texture) != size) {
+        // A texture that cannot be made leaves the one there is, drawn scaled.
+        IDirect3DTexture9Ptr resized;
+        if (SUCCEEDED(device->CreateTexture(size.width, size.height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                            D3DPOOL_DEFAULT, &resized, nullptr)))
+            texture = resized;
+    }
+    IDirect3DSurface9Ptr target;
+    utility::com_check(texture->GetSurfaceLevel(0, &target));
+    // Unscaled, texel for pixel; scaled, filtered as the quad would draw it.
+    const D3DTEXTUREFILTERTYPE filter = size_of(texture) == size_of(frame) ? D3DTEXF_NONE : D3DTEXF_LINEAR;
+
+    const utility::shared_section stream_lock = get_stream_lock(id);
+    if (!stream_lock) _com_issue_error(E_POINTER);
+    // The copy also converts the mixer's YUV to the texture's RGB.
+    utility::scoped_lock hold_stream(*stream_lock);
+    utility::com_check(device->StretchRect(frame, nullptr, target, nullptr, filter));
+    textures[id] = texture;
+    presented.insert(id);
+    last_frames[id] = frame;
 }
 
 STDMETHODIMP allocator_presenter::SetRenderingPrefs(DWORD prefs)
@@ -196,6 +230,7 @@ void allocator_presenter::on_device_lost()
     surfaces.clear();
     textures.clear();
     presented.clear();
+    last_frames.clear();
     stream_locks.clear();
 }
 
@@ -225,6 +260,24 @@ IDirect3DTexture9Ptr allocator_presenter::get_presented_texture(DWORD_PTR id)
 {
     utility::scoped_lock hold(lock);
     return presented.count(id) != 0 ? get_texture(id) : IDirect3DTexture9Ptr();
+}
+
+IDirect3DTexture9Ptr allocator_presenter::get_presented_texture(DWORD_PTR id, const picture_placement& placement)
+{
+    utility::scoped_lock hold(lock);
+    const IDirect3DTexture9Ptr texture = get_presented_texture(id);
+    const auto frame = last_frames.find(id);
+    if (!texture || !device || frame == last_frames.end() || !frame->second) return texture;
+    try {
+        const dimensions wanted = conversion_size(size_of(frame->second), placement);
+        if (size_of(texture) == wanted) return texture;
+        convert(id, frame->second, wanted);
+    } catch (const _com_error&) {
+        // Expected while the renderer has the surface locked to write the
+        // next frame, which comes converted at the new size: not traced.
+        return texture;
+    }
+    return get_texture(id);
 }
 
 utility::shared_section allocator_presenter::get_stream_lock(DWORD_PTR id)

@@ -1,6 +1,7 @@
 // The VMR-9's renderless allocator-presenter: the renderer allocates its
-// surfaces on the player's device, and every presented frame is copied into
-// the stream's own texture for the scene to draw.
+// surfaces on the player's device, and every presented frame is converted
+// into the stream's own texture for the scene to draw, at the size the
+// picture is shown at when that pays (picture_conversion.h).
 #pragma once
 
 #include "render/device_loss_handler.h"
@@ -54,6 +55,12 @@ public:
     // The stream's texture once a frame has been copied into it: a new
     // texture holds whatever the video memory held, and is not to be shown.
     IDirect3DTexture9Ptr get_presented_texture(DWORD_PTR id);
+    // The same for a picture placed so: a texture converted for another
+    // size is converted again from the last frame (a resize while paused
+    // shows the kept frame at the new size at once). When that fails (the
+    // renderer is writing the next frame) the texture is as it was, and is
+    // drawn scaled until that frame comes.
+    IDirect3DTexture9Ptr get_presented_texture(DWORD_PTR id, const picture_placement& placement);
     utility::shared_section get_stream_lock(DWORD_PTR id);
 
     volatile LONG ref_count;
@@ -64,7 +71,16 @@ public:
     std::map<DWORD_PTR, IDirect3DTexture9Ptr> textures;
     // The streams whose texture has had a frame copied into it.
     std::set<DWORD_PTR> presented;
+    // Each stream's last presented surface: the renderer's own, which holds
+    // the frame until it writes the next one into it.
+    std::map<DWORD_PTR, IDirect3DSurface9Ptr> last_frames;
     std::map<DWORD_PTR, utility::shared_section> stream_locks;
     presenter_host* player;
     DWORD rendering_prefs;
+
+private:
+    // `frame` converted into the stream's texture at `size` (under `lock`
+    // and the stream's lock), a new texture when the size changes (the old
+    // one lives on while the render thread holds it).
+    void convert(DWORD_PTR id, IDirect3DSurface9* frame, dimensions size);
 };

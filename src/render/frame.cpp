@@ -1,8 +1,9 @@
-// One frame: the newest video texture goes to the scene, the controls get
-// the volume and the position, a picture shown at its own size is copied
-// onto the back buffer, and the scene is drawn under the video stream's lock
-// and presented; a frame that would show what the last one showed is not
-// drawn at all.
+// One frame: the newest video texture goes to the scene (converted at the
+// picture's size when that pays), the controls get the volume and the
+// position, a picture shown at its texture's size is copied onto the back
+// buffer, and the scene is drawn under the video stream's lock and
+// presented; a frame that would show what the last one showed is not drawn
+// at all.
 #include "player/tolvik.h"
 
 #include "controls/controls_layout.h"
@@ -99,23 +100,18 @@ void tolvik::render()
         // the splash can be drawn. A video frame stays on the screen meanwhile.
         if (!hold.locked && has_video) return;
         const bool with_video = hold.locked && has_video;
-        // The streaming thread refits the window and the picture when the
-        // video's aspect is corrected: one frame is drawn at one picture size.
-        dimensions picture;
-        {
-            utility::scoped_lock hold_sizes(size_lock);
-            picture = picture_size;
-        }
-        // Laid out in the client area the window has, not the size kept for
-        // it: the system is asked for even sizes, so the window can be a
-        // pixel narrower or lower, and a region of the kept size would be
-        // stretched onto it by Present.
-        const dimensions window = client_area(main_window.get_handle());
+        // One frame is drawn at one picture size, in one client area.
+        const picture_placement placement = shown_placement();
+        const dimensions picture = placement.picture;
+        const dimensions window = placement.client;
+        // The window's share of the back buffer, presented 1:1 onto its client area.
+        const frame_region region = placement.region;
 
         IDirect3DTexture9Ptr texture;
         if (with_video) {
             if (presenter == nullptr) _com_issue_error(E_POINTER);
-            texture = presenter->get_presented_texture(allocator_id);
+            // Converted again when the picture's size changed since the frame came.
+            texture = presenter->get_presented_texture(allocator_id, placement);
         }
         {
             utility::scoped_lock scene_hold(scene->lock);
@@ -143,9 +139,6 @@ void tolvik::render()
         scene->controls->playback = kept_time;
 
         if (!device) _com_issue_error(E_POINTER);
-        // The window's share of the back buffer, presented 1:1 onto its client area.
-        const frame_region region =
-            region_for(window, present_parameters.BackBufferWidth, present_parameters.BackBufferHeight);
         // A minimised window shows nothing; the next frame after it comes back draws.
         if (region.empty() || ::IsIconic(main_window.get_handle())) return;
 
@@ -182,9 +175,12 @@ void tolvik::render()
 
         // At its own size the picture is a copy of texels onto pixels: a
         // blit costs far less than drawing the textured quad, and the
-        // pixels are the same.
-        const std::optional<picture_copy> copy =
+        // pixels are the same. Scaled, a filtered blit draws what the quad
+        // would.
+        std::optional<picture_copy> copy =
             picture_level ? unscaled_copy(window, picture, texture_size, region) : std::nullopt;
+        const bool copy_scaled = picture_level && !copy;
+        if (copy_scaled) copy = scaled_copy(window, picture, texture_size, region);
 
         const D3DVIEWPORT9 viewport = {0, 0, region.width, region.height, 0.0f, 1.0f};
         utility::com_check(device->SetViewport(&viewport));
@@ -209,8 +205,8 @@ void tolvik::render()
             if (copy) {
                 IDirect3DSurface9Ptr back_buffer;
                 utility::com_check(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
-                utility::com_check(
-                    device->StretchRect(picture_level, &copy->source, back_buffer, &copy->target, D3DTEXF_NONE));
+                utility::com_check(device->StretchRect(picture_level, &copy->source, back_buffer, &copy->target,
+                                                       copy_scaled ? D3DTEXF_LINEAR : D3DTEXF_NONE));
             }
             utility::com_check(device->BeginScene());
             IDirect3DDevice9* drawing = device.GetInterfacePtr();
@@ -237,6 +233,25 @@ void tolvik::render()
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl tolvik::render(void)", e);
     }
+}
+
+picture_placement tolvik::shown_placement()
+{
+    picture_placement placement;
+    {
+        // The streaming thread refits the window and the picture when the
+        // video's aspect is corrected.
+        utility::scoped_lock hold_sizes(size_lock);
+        placement.picture = picture_size;
+    }
+    // The client area the window has, not the size kept for it: the system
+    // is asked for even sizes, so the window can be a pixel narrower or
+    // lower, and a region of the kept size would be stretched onto it by
+    // Present.
+    placement.client = client_area(main_window.get_handle());
+    placement.region =
+        region_for(placement.client, present_parameters.BackBufferWidth, present_parameters.BackBufferHeight);
+    return placement;
 }
 
 controls::playback_time tolvik::playback_time()

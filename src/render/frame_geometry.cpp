@@ -85,3 +85,17 @@ std::optional<picture_copy> unscaled_copy(dimensions client, dimensions picture,
     const RECT source = {target.left - x, target.top - y, target.right - x, target.bottom - y};
     return picture_copy{source, target};
 }
+
+std::optional<picture_copy> scaled_copy(dimensions client, dimensions picture, dimensions texture,
+                                        frame_region region)
+{
+    if (region.empty() || picture.width <= 0 || picture.height <= 0 || texture.width <= 0 || texture.height <= 0)
+        return std::nullopt;
+    if (picture.width == texture.width && picture.height == texture.height) return std::nullopt;
+    if (static_cast<LONG>(region.width) != client.width || static_cast<LONG>(region.height) != client.height)
+        return std::nullopt;
+    if (picture.width > client.width || picture.height > client.height) return std::nullopt;
+    const LONG x = picture_start(client.width, picture.width);
+    const LONG y = picture_start(client.height, picture.height);
+    return picture_copy{RECT{0, 0, texture.width, texture.height}, RECT{x, y, x + picture.width, y + picture.height}};
+}

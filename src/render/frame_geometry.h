@@ -49,3 +49,11 @@ struct picture_copy {
 };
 std::optional<picture_copy> unscaled_copy(dimensions client, dimensions picture, dimensions texture,
                                           frame_region region);
+
+// A picture of another size than its texture, wholly inside the client
+// area, is a filtered copy of the whole texture onto the picture's pixels
+// (the quad would draw the same). None when it is not scaled, when the client
+// crops it (a copy cannot start between texels), or when the client is
+// larger than the buffer.
+std::optional<picture_copy> scaled_copy(dimensions client, dimensions picture, dimensions texture,
+                                        frame_region region);

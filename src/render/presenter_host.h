@@ -3,6 +3,7 @@
 #pragma once
 
 #include "player/dimensions.h"
+#include "render/picture_conversion.h"
 #include "utility/platform.h"
 
 class presenter_host {
@@ -13,6 +14,8 @@ public:
     // Stores a new native size and refits the window, without waiting for
     // the main thread.
     virtual void set_video_size(int width, int height) = 0;
+    // Where the picture is shown now, for the size a frame is converted to.
+    virtual picture_placement shown_placement() = 0;
     // Set after each frame copy so the render thread draws at once.
     virtual HANDLE frame_event() = 0;
     // The window whose monitor the renderer is told about.

@@ -4,7 +4,8 @@
 # conversion's rounding (PSNR of the window's screenshot against ffmpeg's
 # frame). At 200 % and 50 % the figures against ffmpeg's bilinear scaling
 # of the frame are logged. At 16:9, a window of odd width, the picture is the
-# frame widened as drawn, one pixel to a pixel of the window.
+# frame widened as drawn, one pixel to a pixel of the window. Paused after
+# playing at 50 %, the frame shown at 100 % is the frame again.
 # With e2e_dpi set the prefix has that DPI (LogPixels): the picture and the
 # window sizes are the same.
 . "$(dirname "$0")/driver.sh"
@@ -80,6 +81,26 @@ db=$(e2e_psnr "$shot" "$e2e_dir/decoded_16_9.png")
 e2e_log "16:9: $db dB against the frame widened to 853 pixels, less its first column"
 awk -v d="$db" 'BEGIN { exit !(d == "inf" || d + 0 >= 40) }' ||
   e2e_fail "at 16:9 the picture is $db dB from the frame widened to 853 pixels, under 40"
+
+# Frames that come at 50 % are converted at 320 x 240. Paused and back at
+# 100 %, the kept frame is shown at its own size at once, not the small
+# picture enlarged.
+e2e_key shift+1
+e2e_key alt+1
+n=$(e2e_trace_lines)
+e2e_key space
+e2e_wait_trace "new state: playing" 10 "$n"
+sleep 1
+n=$(e2e_trace_lines)
+e2e_key space
+e2e_wait_trace "new state: paused" 10 "$n"
+e2e_key alt+2
+sleep 1  # the zoom's notice is gone by the time of the shot
+shot=$(e2e_shot_at 640 480 picture_100_again)
+db=$(e2e_psnr "$shot" "$e2e_dir/decoded.png")
+e2e_log "100 % after frames at 50 %: $db dB against the decoded frame"
+awk -v d="$db" 'BEGIN { exit !(d == "inf" || d + 0 >= 40) }' ||
+  e2e_fail "back at 100 % the paused picture is $db dB from the decoded frame, under 40"
 
 e2e_close
 e2e_log "picture${e2e_dpi:+ at $e2e_dpi DPI}: ok"

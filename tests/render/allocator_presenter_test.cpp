@@ -49,12 +49,15 @@ public:
         size = {width, height};
     }
     HANDLE frame_event() override { return event; }
+    picture_placement shown_placement() override { return placement; }
     HWND video_window() override { return window; }
 
     bool frame_signalled() { return ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
     dimensions size;
     std::vector<dimensions> sizes;
+    // No picture: frames are converted at their own size.
+    picture_placement placement;
     HANDLE event;
     HWND window;
 };
@@ -534,6 +537,85 @@ TEST_F(presenter_test, present_image_copies_the_frame_into_the_texture_and_signa
         }
         EXPECT_EQ(0u, wrong) << "first pixel " << std::hex << pixels[0];
     }
+}
+
+// A one-pixel black and white checkerboard in an X8R8G8B8 surface.
+HRESULT fill_checkerboard(IDirect3DSurface9* surface)
+{
+    D3DSURFACE_DESC description = {};
+    HRESULT hr = surface->GetDesc(&description);
+    if (FAILED(hr)) return hr;
+    D3DLOCKED_RECT locked = {};
+    hr = surface->LockRect(&locked, nullptr, 0);
+    if (FAILED(hr)) return hr;
+    for (UINT y = 0; y < description.Height; ++y) {
+        D3DCOLOR* row = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+        for (UINT x = 0; x < description.Width; ++x) row[x] = ((x ^ y) & 1) != 0 ? 0xFFFFFFFF : 0xFF000000;
+    }
+    return surface->UnlockRect();
+}
+
+dimensions texture_size(IDirect3DTexture9* texture)
+{
+    D3DSURFACE_DESC description = {};
+    EXPECT_EQ(S_OK, texture->GetLevelDesc(0, &description));
+    return {static_cast<int>(description.Width), static_cast<int>(description.Height)};
+}
+
+picture_placement shown_at(dimensions picture)
+{
+    picture_placement placement;
+    placement.picture = picture;
+    placement.client = picture;
+    placement.region = region_for(picture, 1920, 1080);
+    return placement;
+}
+
+// A frame is converted at the size of a smaller picture. When the picture's
+// size changes before the next frame (a resize while paused), the kept frame
+// is converted again at once: at 100 % it is the frame itself, not the
+// smaller texture enlarged. While the renderer has its surface locked (it
+// writes the next frame) the texture stays as it was.
+TEST_F(presenter_test, a_frame_is_converted_at_the_size_it_is_shown_at_and_again_when_that_changes)
+{
+    const dimensions frame_size{64, 48};
+    const dimensions half{32, 24};
+    ASSERT_EQ(S_OK, initialize(1, frame_size.width, frame_size.height));
+    IDirect3DSurface9Ptr source;
+    ASSERT_EQ(S_OK, presenter->GetSurface(stream_id, 0, 0, &source));
+    ASSERT_EQ(S_OK, fill_checkerboard(source));
+
+    host.placement = shown_at(half);
+    ASSERT_EQ(S_OK, present(source));
+    EXPECT_TRUE(host.frame_signalled());
+    EXPECT_EQ(half, texture_size(presenter->get_presented_texture(stream_id)));
+    EXPECT_EQ(half, texture_size(presenter->get_presented_texture(stream_id, shown_at(half))));
+
+    IDirect3DTexture9Ptr texture = presenter->get_presented_texture(stream_id, shown_at(frame_size));
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(frame_size, texture_size(texture));
+    const std::vector<D3DCOLOR> pixels = read_texture(d3d.device, texture);
+    ASSERT_EQ(static_cast<size_t>(frame_size.width * frame_size.height), pixels.size());
+    size_t wrong = 0;
+    for (int y = 0; y < frame_size.height; ++y)
+        for (int x = 0; x < frame_size.width; ++x)
+            if (pixels[y * frame_size.width + x] != (((x ^ y) & 1) != 0 ? 0xFFFFFFu : 0u)) ++wrong;
+    EXPECT_EQ(0u, wrong);
+    // Enlarged, the frame is shown scaled from its own size.
+    EXPECT_EQ(frame_size, texture_size(presenter->get_presented_texture(stream_id, shown_at({128, 96}))));
+    EXPECT_FALSE(host.frame_signalled());
+
+    {
+        test_support::debug_capture capture;
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(S_OK, source->LockRect(&locked, nullptr, 0));
+        EXPECT_EQ(frame_size, texture_size(presenter->get_presented_texture(stream_id, shown_at(half))));
+        ASSERT_EQ(S_OK, source->UnlockRect());
+        EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
+    }
+    EXPECT_EQ(half, texture_size(presenter->get_presented_texture(stream_id, shown_at(half))));
+    presenter->on_device_lost();
+    EXPECT_FALSE(presenter->get_presented_texture(stream_id, shown_at(half)));
 }
 
 TEST_F(presenter_test, a_frame_waits_for_a_draw_in_progress)

@@ -177,4 +177,45 @@ TEST(frame_geometry, an_unscaled_picture_is_copied_where_the_scene_centres_it)
     }
 }
 
+// An enlarged picture inside the window is the whole texture stretched onto
+// the pixels where the scene centres it.
+TEST(frame_geometry, a_scaled_picture_inside_the_window_is_a_copy_of_the_whole_texture)
+{
+    const RECT none = {0, 0, 0, 0};
+    const struct {
+        const char* name;
+        dimensions client, picture, texture;
+        bool copied;
+        RECT target;
+    } cases[] = {
+        {"full screen", {1920, 1080}, {1920, 1080}, {1280, 720}, true, {0, 0, 1920, 1080}},
+        {"bars beside, odd margins", {1901, 1080}, {1440, 1080}, {640, 480}, true, {230, 0, 1670, 1080}},
+        {"200 %, bars above and below", {1280, 1000}, {1280, 960}, {640, 480}, true, {0, 20, 1280, 980}},
+        {"smaller", {640, 360}, {640, 360}, {1280, 720}, true, {0, 0, 640, 360}},
+        {"at its size: the unscaled copy", {640, 480}, {640, 480}, {640, 480}, false, none},
+        // The copy's source cannot start between texels.
+        {"cropped by an odd width", {852, 480}, {853, 480}, {640, 480}, false, none},
+        {"cropped by a letterbox preset", {1920, 800}, {1920, 1080}, {1280, 720}, false, none},
+        {"larger than the buffer", {2400, 1350}, {2400, 1350}, {1280, 720}, false, none},
+        {"no picture", {640, 480}, {0, 0}, {640, 480}, false, none},
+        {"no texture", {640, 480}, {640, 480}, {0, 0}, false, none},
+        {"a window without area", {0, 480}, {640, 480}, {320, 240}, false, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<picture_copy> copy =
+            scaled_copy(c.client, c.picture, c.texture, region_for(c.client, 1920, 1080));
+        ASSERT_EQ(c.copied, copy.has_value());
+        if (!copy) continue;
+        EXPECT_EQ(0, copy->source.left);
+        EXPECT_EQ(0, copy->source.top);
+        EXPECT_EQ(c.texture.width, copy->source.right);
+        EXPECT_EQ(c.texture.height, copy->source.bottom);
+        EXPECT_EQ(c.target.left, copy->target.left);
+        EXPECT_EQ(c.target.top, copy->target.top);
+        EXPECT_EQ(c.target.right, copy->target.right);
+        EXPECT_EQ(c.target.bottom, copy->target.bottom);
+    }
+}
+
 } // namespace

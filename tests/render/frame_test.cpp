@@ -508,6 +508,54 @@ TEST_F(frame_test, the_splash_copied_each_frame_is_the_splash_the_quad_draws)
     }
 }
 
+// A picture of another size than its texture, inside the window, is copied
+// with filtering: what the quad draws, the same pixels in the same place.
+TEST_F(frame_test, a_scaled_picture_copied_is_the_picture_the_quad_draws)
+{
+    const struct {
+        const char* name;
+        dimensions video;
+        layout_case layout;
+    } cases[] = {
+        {"enlarged to the window", {320, 240}, {"", {640, 480}, {640, 480}}},
+        {"enlarged, odd margins", {320, 240}, {"", {701, 503}, {641, 481}}},
+        {"widened", {320, 240}, {"", {854, 480}, {854, 480}}},
+        {"made smaller", {640, 480}, {"", {400, 300}, {320, 240}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DTexture9Ptr video = patterned_video(c.video.width, c.video.height);
+        ASSERT_TRUE(video);
+        present_video(video);
+        show_at(c.layout.window, c.layout.picture);
+        player.render();
+        const picture copied = read_back_buffer(player.device);
+
+        const frame_region region = region_for(c.layout.window, copied.width, copied.height);
+        ASSERT_EQ(S_OK, player.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0));
+        const D3DVIEWPORT9 viewport = {0, 0, region.width, region.height, 0.0f, 1.0f};
+        ASSERT_EQ(S_OK, player.device->SetViewport(&viewport));
+        ASSERT_EQ(S_OK, player.device->BeginScene());
+        const D3DXMATRIX projection = frame_projection(c.layout.window, region);
+        ASSERT_EQ(S_OK, player.device->SetTransform(D3DTS_PROJECTION, &projection));
+        ASSERT_EQ(video.GetInterfacePtr(), player.scene->video_texture.GetInterfacePtr());
+        player.scene->render(player.picture_size, player.window_size, false);
+        ASSERT_EQ(S_OK, player.device->EndScene());
+        const picture drawn = read_back_buffer(player.device);
+
+        int different = 0;
+        std::string first;
+        for (UINT y = 0; y < region.height; ++y)
+            for (UINT x = 0; x < region.width; ++x)
+                if (channel_distance(copied.rgb(x, y), drawn.rgb(x, y)) > 2 && different++ == 0)
+                    first = testing::PrintToString(x) + "," + testing::PrintToString(y) + ": " +
+                            testing::PrintToString(copied.rgb(x, y)) + " copied, " +
+                            testing::PrintToString(drawn.rgb(x, y)) + " drawn";
+        EXPECT_EQ(0, different) << first;
+        unload_video();
+    }
+}
+
 // A picture copied at its own size is under the controls, not over them.
 TEST_F(frame_test, the_bands_are_drawn_over_a_picture_shown_at_its_own_size)
 {
