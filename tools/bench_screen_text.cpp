@@ -108,6 +108,28 @@ double linux_cpu_ms()
     return static_cast<double>(utime + stime) * 10.0;  // USER_HZ is 100 on Linux
 }
 
+// How often Mesa's rasteriser threads have gone to sleep (their voluntary
+// switches together): a scene wakes each of them once. -1 elsewhere.
+double rasteriser_wakes()
+{
+    static const int pid = linux_pid();
+    if (pid == 0) return -1;
+    const std::string tasks = "Z:\\proc\\" + std::to_string(pid) + "\\task\\";
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA((tasks + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return -1;
+    double wakes = 0;
+    do {
+        if (std::atoi(found.cFileName) <= 0) continue;
+        const std::string status = read_file(tasks + found.cFileName + "\\status");
+        if (status.find("Name:\tllvmpipe") == std::string::npos) continue;
+        const size_t at = status.find("\nvoluntary_ctxt_switches:");
+        if (at != std::string::npos) wakes += std::atof(status.c_str() + at + 26);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return wakes;
+}
+
 double cpu_now_ms()
 {
     const double linux_ms = linux_cpu_ms();
@@ -153,7 +175,7 @@ void run(const char* what, IDirect3DDevice9* device, const std::function<void(in
 
 // A texture of one colour in the default pool, written through system memory
 // as screen_text writes its own.
-IDirect3DTexture9Ptr plain_texture(IDirect3DDevice9* device, int w, int h, std::uint32_t colour)
+IDirect3DTexture9Ptr plain_texture(IDirect3DDevice9* device, int w, int h, std::uint32_t colour, int every = 1)
 {
     IDirect3DTexture9Ptr staging, made;
     utility::com_check(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &staging, nullptr));
@@ -161,7 +183,7 @@ IDirect3DTexture9Ptr plain_texture(IDirect3DDevice9* device, int w, int h, std::
     utility::com_check(staging->LockRect(0, &locked, nullptr, 0));
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(locked.pBits) + size_t(y) * locked.Pitch);
-        for (int x = 0; x < w; ++x) row[x] = colour;
+        for (int x = 0; x < w; ++x) row[x] = x % every == 0 ? colour : 0;
     }
     utility::com_check(staging->UnlockRect(0));
     utility::com_check(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &made, nullptr));
@@ -294,6 +316,9 @@ int player_frame(const char* only, int rounds, int count)
     place_quad(cue, 0, pixel_quad{60, 380, 520, 70}, client, 0xFFFFFFFF);
     cue.update_vertex_buffer();
     IDirect3DTexture9Ptr cue_texture = plain_texture(device, 520, 70, 0x80FFFFFF);
+    IDirect3DTexture9Ptr pot_texture = plain_texture(device, 512, 64, 0x80FFFFFF);
+    // Like a text's image: an eighth of the texels show, the rest are clear.
+    IDirect3DTexture9Ptr sparse_texture = plain_texture(device, 520, 70, 0xFFFFFFFF, 8);
 
     // The texts as the player makes them: mostly transparent texels.
     screen_text readout, cue_text;
@@ -356,8 +381,30 @@ int player_frame(const char* only, int rounds, int count)
              with_scissor(RECT{10, 10, 170, 36}, [&] { text.draw(text_texture); });
          }},
         {"copy, a cue's quad (520 x 70)", [&](int) { cue.draw(cue_texture); }},
+        {"copy, a cue's quad, not blended", [&](int) {
+             utility::com_check(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE));
+             cue.draw(cue_texture);
+             utility::com_check(device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE));
+         }},
+        {"copy, a cue's quad, texels mostly clear", [&](int) { cue.draw(sparse_texture); }},
+        {"copy, a cue's quad, texels mostly clear, alpha test", [&](int) {
+             alpha_tested([&] { cue.draw(sparse_texture); });
+         }},
+        {"copy, a cue's quad, no texture", [&](int) { cue.draw(nullptr); }},
+        {"copy, a cue's quad, 512 x 64 texture", [&](int) { cue.draw(pot_texture); }},
         {"copy, panel: 6 strips, buffers locked", [&](int) { panel(true); }},
         {"copy, panel: 6 strips, no depth buffer", [&](int) { without_depth([&] { panel(true); }); }},
+        {"copy, panel: 6 strips, left bound between", [&](int) {
+             utility::com_check(device->SetFVF(strip_vertex_fvf));
+             for (size_t i = 0; i < strips.size(); ++i) {
+                 strips[i]->update_vertex_buffer();
+                 utility::com_check(device->SetTexture(0, textures[i]));
+                 utility::com_check(device->SetStreamSource(0, strips[i]->vertex_buffer, 0, sizeof(strip_vertex)));
+                 utility::com_check(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
+             }
+             utility::com_check(device->SetStreamSource(0, nullptr, 0, 0));
+             utility::com_check(device->SetTexture(0, nullptr));
+         }},
         {"copy, panel: one draw of 6 quads", [&](int) { draw_list(all, atlas); }},
         {"copy, panel + text + cue, 8 draws", [&](int) {
              panel(true);
@@ -405,12 +452,13 @@ int player_frame(const char* only, int rounds, int count)
         if (only == nullptr || wanted.find(std::string("|") + way.name + "|") != std::string::npos)
             chosen.push_back(&way);
     const bool ran = !chosen.empty();
-    std::vector<std::vector<double>> cpu_of(chosen.size()), busy_of(chosen.size());
+    std::vector<std::vector<double>> cpu_of(chosen.size()), busy_of(chosen.size()), wakes_of(chosen.size());
     for (int round = 0; round < rounds; ++round) {
         for (size_t w = 0; w < chosen.size(); ++w) {
             const overlay_way& way = *chosen[w];
             for (int i = 0; i < 10; ++i) frame(way, i);
             const double cpu = cpu_now_ms();
+            const double woken = rasteriser_wakes();
             double busy = 0;
             double next = now_ms();
             for (int i = 0; i < count; ++i) {
@@ -422,6 +470,7 @@ int player_frame(const char* only, int rounds, int count)
                 if (wait > 0) ::Sleep(static_cast<DWORD>(wait));
             }
             cpu_of[w].push_back((cpu_now_ms() - cpu) / count);
+            wakes_of[w].push_back((rasteriser_wakes() - woken) / count);
             busy_of[w].push_back(busy / count);
         }
     }
@@ -432,7 +481,7 @@ int player_frame(const char* only, int rounds, int count)
     for (size_t w = 0; w < chosen.size(); ++w) {
         std::printf("  %-44s CPU %6.3f ms/frame (", chosen[w]->name, median(cpu_of[w]));
         for (size_t r = 0; r < cpu_of[w].size(); ++r) std::printf(r == 0 ? "%.2f" : " %.2f", cpu_of[w][r]);
-        std::printf(")  in the frame %6.3f ms\n", median(busy_of[w]));
+        std::printf(")  in the frame %6.3f ms  rasteriser wakes %5.1f\n", median(busy_of[w]), median(wakes_of[w]));
     }
     if (!ran) {
         std::printf("no way called \"%s\"; the ways:\n", only);
