@@ -15,6 +15,10 @@
 // Mesa's threads whatever Wine knows of them.
 //
 //   bench_screen_text --player-frame [WAY|WAY...|all [ROUNDS [FRAMES]]]
+//
+// --player-frame-window-sized does the same with a back buffer of the
+// window's size instead of the display's, presented whole with the discard
+// swap effect.
 #include "render/frame_geometry.h"
 #include "render/screen_text.h"
 #include "utility/com_error.h"
@@ -215,10 +219,10 @@ struct overlay_way {
     bool copy = true;               // the picture copied onto the back buffer first
 };
 
-int player_frame(const char* only, int rounds, int count)
+int player_frame(const char* only, int rounds, int count, bool window_sized)
 {
-    const int display_width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int display_height = ::GetSystemMetrics(SM_CYSCREEN);
+    const int display_width = window_sized ? width : ::GetSystemMetrics(SM_CXSCREEN);
+    const int display_height = window_sized ? height : ::GetSystemMetrics(SM_CYSCREEN);
     WNDCLASSEXW window_class = {};
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = ::DefWindowProcW;
@@ -234,7 +238,9 @@ int player_frame(const char* only, int rounds, int count)
     parameters.BackBufferHeight = display_height;
     parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
     parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+    // The window-sized back buffer is presented whole, with the discard
+    // swap effect (what a region would need the copy effect for).
+    parameters.SwapEffect = window_sized ? D3DSWAPEFFECT_DISCARD : D3DSWAPEFFECT_COPY;
     parameters.hDeviceWindow = window;
     parameters.Windowed = TRUE;
     parameters.EnableAutoDepthStencil = TRUE;
@@ -439,7 +445,7 @@ int player_frame(const char* only, int rounds, int count)
             utility::com_check(device->EndScene());
         }
         const RECT source = {0, 0, width, height};
-        utility::com_check(device->Present(&source, nullptr, nullptr, nullptr));
+        utility::com_check(device->Present(window_sized ? nullptr : &source, nullptr, nullptr, nullptr));
     };
     std::printf("the player's frame: %dx%d of a %dx%d back buffer, %d rounds of %d frames, CPU from %s\n", width,
                 height, display_width, display_height, rounds, count,
@@ -496,9 +502,10 @@ int player_frame(const char* only, int rounds, int count)
 int main(int argc, char** argv)
 {
     try {
-        if (argc > 1 && std::strcmp(argv[1], "--player-frame") == 0)
+        const bool window_sized = argc > 1 && std::strcmp(argv[1], "--player-frame-window-sized") == 0;
+        if (argc > 1 && (std::strcmp(argv[1], "--player-frame") == 0 || window_sized))
             return player_frame(argc > 2 && std::strcmp(argv[2], "all") != 0 ? argv[2] : nullptr,
-                                argc > 3 ? std::atoi(argv[3]) : 5, argc > 4 ? std::atoi(argv[4]) : 100);
+                                argc > 3 ? std::atoi(argv[3]) : 5, argc > 4 ? std::atoi(argv[4]) : 100, window_sized);
         WNDCLASSEXW window_class = {};
         window_class.cbSize = sizeof(window_class);
         window_class.lpfnWndProc = ::DefWindowProcW;
