@@ -23,6 +23,7 @@
 #include "render/screen_text.h"
 #include "utility/com_error.h"
 #include "utility/com_ptr.h"
+#include "utility/scope_guard.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,9 +66,9 @@ std::string read_file(const std::string& path)
     std::string text;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return text;
+    utility::scope_guard close(std::fclose, f);
     char buffer[4096];
     for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), f)) > 0;) text.append(buffer, n);
-    std::fclose(f);
     return text;
 }
 
@@ -82,6 +83,7 @@ int linux_pid()
     WIN32_FIND_DATAA found;
     HANDLE search = ::FindFirstFileA("Z:\\proc\\*", &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
+    utility::scope_guard close(::FindClose, search);
     int pid = 0;
     do {
         const int candidate = std::atoi(found.cFileName);
@@ -91,7 +93,6 @@ int linux_pid()
         if (read_file(dir + "environ").find(wanted) == std::string::npos) continue;
         pid = candidate;
     } while (pid == 0 && ::FindNextFileA(search, &found));
-    ::FindClose(search);
     return pid;
 }
 
@@ -122,6 +123,7 @@ double rasteriser_wakes()
     WIN32_FIND_DATAA found;
     HANDLE search = ::FindFirstFileA((tasks + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return -1;
+    utility::scope_guard close(::FindClose, search);
     double wakes = 0;
     do {
         if (std::atoi(found.cFileName) <= 0) continue;
@@ -130,7 +132,6 @@ double rasteriser_wakes()
         const size_t at = status.find("\nvoluntary_ctxt_switches:");
         if (at != std::string::npos) wakes += std::atof(status.c_str() + at + 26);
     } while (::FindNextFileA(search, &found));
-    ::FindClose(search);
     return wakes;
 }
 
