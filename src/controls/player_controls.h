@@ -57,9 +57,10 @@ public:
     // would compute them.
     void aim_position_drag(const controls::metrics& m, int x);
 
-    // One frame, and its two steps (each under `lock`). `client` is the
-    // frame's client area, where the texts are placed on whole pixels; none
-    // ({0, 0}) stands for the window's size.
+    // One frame, and its two steps (each under `lock`; the frame sets the
+    // display scale before them). `client` is the frame's client area, where
+    // the texts are placed on whole pixels; none ({0, 0}) stands for the
+    // window's size.
     void render(dimensions client = dimensions{0, 0});
     void update_layout();
     void update_colours();

@@ -167,7 +167,6 @@ void player_controls::render(dimensions client)
 
 void player_controls::draw_times(const controls::metrics& m, dimensions client)
 {
-    utility::scoped_lock hold(lock);
     // As strong as the bands' tint.
     const float alpha = static_cast<float>(controls::fade_colour(opacity) >> 24) / 255.0f;
     text_request wanted;
@@ -200,7 +199,6 @@ bool player_controls::readout_due() const
 void player_controls::update_layout()
 {
     utility::scoped_lock hold(lock);
-    set_scale(player->display_scale());
     const dimensions size = player->window_size();
     const controls::images sizes = image_sizes();
 

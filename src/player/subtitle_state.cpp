@@ -42,18 +42,14 @@ subtitles::drawn subtitles::state::texts_at(std::int64_t position, bool video)
 {
     drawn out;
     out.cues = cues_at(position, video);
-    if (differs(out.cues)) {
+    out.changed = differs(out.cues);
+    if (out.changed) {
         ++generation;
         drawn_track = out.cues.count == 0 ? 0 : track_number;
         drawn_key = out.cues.key;
     }
     out.generation = generation;
     return out;
-}
-
-bool subtitles::state::changes_at(std::int64_t position, bool video) const
-{
-    return differs(cues_at(position, video));
 }
 
 std::wstring subtitles::delay_notice(std::int64_t delay)

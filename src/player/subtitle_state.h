@@ -21,6 +21,9 @@ struct drawn {
     // Moves on whenever the set of texts to draw differs from the one the
     // call before returned: the drawer rebuilds its texture only then.
     std::uint32_t generation = 0;
+    // Whether this call moved it on: a frame drawn now differs from the last
+    // one in its subtitles.
+    bool changed = false;
 };
 
 class state {
@@ -44,9 +47,6 @@ public:
     // What to draw at the medium's position; nothing while hidden, nor
     // without a video to draw on (after an unload, say).
     drawn texts_at(std::int64_t position, bool video = true);
-    // Whether texts_at would move the generation on: a frame drawn at the
-    // position would differ from the last one in its subtitles. Changes nothing.
-    bool changes_at(std::int64_t position, bool video = true) const;
 
 private:
     shown cues_at(std::int64_t position, bool video) const;

@@ -81,5 +81,3 @@ subtitles::drawn tolvik::subtitle_texts_at(REFERENCE_TIME position)
 {
     return subtitle_choice.texts_at(position, has_video);
 }
-
-bool tolvik::subtitles_due(REFERENCE_TIME position) { return subtitle_choice.changes_at(position, has_video); }

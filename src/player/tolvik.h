@@ -200,9 +200,6 @@ public:
     // texts are valid while it is held, so a drawer copies them when the
     // generation has moved on).
     subtitles::drawn subtitle_texts_at(REFERENCE_TIME position);
-    // Whether a frame drawn at the position would show other subtitles than
-    // the last frame drew (holding player_lock; asks, changes nothing).
-    bool subtitles_due(REFERENCE_TIME position);
 
     // Filters of the current graph, each holding one reference.
     std::vector<IBaseFilterPtr> list_filters();

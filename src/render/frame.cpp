@@ -123,16 +123,15 @@ void tolvik::render()
         const bool showing_video = static_cast<bool>(picture_level);
         texture = nullptr;
 
-        // Whether the subtitles shown would change, asked before the texts
-        // are taken (taking them makes them the drawn ones).
         bool subtitles_changed = false;
         if (hold.locked) {
             kept_volume = shown_volume();
             kept_time = playback_time();
             kept_position = percent_of(kept_time);
-            subtitles_changed = subtitles_due(kept_time.position);
             // At the position the read-out shows; the texts are copied only when they change.
-            scene->set_subtitles(subtitle_texts_at(kept_time.position));
+            const subtitles::drawn shown = subtitle_texts_at(kept_time.position);
+            subtitles_changed = shown.changed;
+            scene->set_subtitles(shown);
         }
         scene->controls->volume_level = kept_volume;
         scene->controls->position_percent = kept_position;

@@ -31,15 +31,10 @@ float centred_start(int client, int size)
     return static_cast<float>(before) - static_cast<float>(client) * 0.5f;
 }
 
-namespace {
-
-// Where a centred picture starts in client pixels, y downwards.
 LONG picture_start(int client, int size)
 {
     return static_cast<LONG>(centred_start(client, size) + static_cast<float>(client) * 0.5f);
 }
-
-} // namespace
 
 std::vector<D3DRECT> margins_of(dimensions client, dimensions picture, frame_region region)
 {

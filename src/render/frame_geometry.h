@@ -31,6 +31,9 @@ D3DXMATRIX frame_projection(dimensions client, frame_region region);
 // extent of `client` pixels, in scene units from the client's centre: on a
 // whole pixel, with an odd leftover pixel after it.
 float centred_start(int client, int size);
+// The same in client pixels from the client's edge (y downwards for rows):
+// where everything placed on the picture measures from.
+LONG picture_start(int client, int size);
 
 // The parts of the region that a `picture`-sized opaque picture, centred as
 // the scene centres it, leaves uncovered: what a frame has to clear. The

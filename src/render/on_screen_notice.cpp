@@ -1,5 +1,6 @@
 #include "render/on_screen_notice.h"
 
+#include "render/frame_geometry.h"
 #include "shell/display_scale.h"
 
 #include <algorithm>
@@ -14,9 +15,8 @@ const int below_title_bar = 20;
 POINT notice_corner(dimensions picture, dimensions client, float scale)
 {
     const int margin = scaled_pixels(notice_margin, scale);
-    // A centred picture starts here; an odd leftover pixel goes after it.
-    const int left = std::max(0, (client.width - picture.width) / 2);
-    const int top = std::max(0, (client.height - picture.height) / 2);
+    const int left = std::max<int>(0, picture_start(client.width, picture.width));
+    const int top = std::max<int>(0, picture_start(client.height, picture.height));
     return POINT{left + margin, std::max(top + margin, scaled_pixels(below_title_bar, scale))};
 }
 

@@ -1,14 +1,15 @@
 #include "render/subtitle_placement.h"
 
+#include "render/frame_geometry.h"
+
 #include <algorithm>
 
 namespace subtitle_layout {
 
 RECT visible_picture(dimensions picture, dimensions client)
 {
-    // Centred as the frame centres it: an odd leftover pixel goes after it.
-    const int left = (client.width - picture.width) / 2;
-    const int top = (client.height - picture.height) / 2;
+    const int left = picture_start(client.width, picture.width);
+    const int top = picture_start(client.height, picture.height);
     return RECT{std::max(0, left), std::max(0, top), std::min(client.width, left + picture.width),
                 std::min(client.height, top + picture.height)};
 }

@@ -162,7 +162,10 @@ protected:
     void frames(int count, POINT pointer)
     {
         controls->mouse_position = pointer;
-        for (int i = 0; i < count; ++i) controls->update_layout();
+        for (int i = 0; i < count; ++i) {
+            controls->set_scale(player.display_scale());
+            controls->update_layout();
+        }
     }
 
     // Ten frames with the pointer in the bottom band show both bands.

@@ -138,19 +138,22 @@ TEST(subtitle_state, generation_moves_only_when_the_shown_set_changes)
         {"back to b by a seek", 2500, true},
     };
     for (const auto& c : cases) {
-        // The redraw rule's question foretells the move and changes nothing.
-        EXPECT_EQ(c.changes, subtitles_now.changes_at(c.at_ms * ms)) << c.step;
-        EXPECT_EQ(c.changes, subtitles_now.changes_at(c.at_ms * ms)) << c.step << ", asked again";
-        const std::uint32_t now = subtitles_now.texts_at(c.at_ms * ms).generation;
-        EXPECT_EQ(c.changes, now != generation) << c.step;
-        generation = now;
+        // The redraw rule's answer comes with the texts, and only once.
+        const subtitles::drawn first = subtitles_now.texts_at(c.at_ms * ms);
+        EXPECT_EQ(c.changes, first.changed) << c.step;
+        EXPECT_EQ(c.changes, first.generation != generation) << c.step;
+        const subtitles::drawn again = subtitles_now.texts_at(c.at_ms * ms);
+        EXPECT_FALSE(again.changed) << c.step << ", asked again";
+        EXPECT_EQ(first.generation, again.generation) << c.step << ", asked again";
+        generation = first.generation;
     }
     // Hiding, showing again and a new track each change it.
     subtitles_now.toggle_visible();
-    EXPECT_TRUE(subtitles_now.changes_at(2500 * ms));
-    EXPECT_NE(generation, subtitles_now.texts_at(2500 * ms).generation);
-    generation = subtitles_now.texts_at(2500 * ms).generation;
-    EXPECT_FALSE(subtitles_now.changes_at(2500 * ms));
+    const subtitles::drawn hidden = subtitles_now.texts_at(2500 * ms);
+    EXPECT_TRUE(hidden.changed);
+    EXPECT_NE(generation, hidden.generation);
+    generation = hidden.generation;
+    EXPECT_FALSE(subtitles_now.texts_at(2500 * ms).changed);
     subtitles_now.toggle_visible();
     EXPECT_NE(generation, subtitles_now.texts_at(2500 * ms).generation);
     generation = subtitles_now.texts_at(2500 * ms).generation;
