@@ -16,7 +16,7 @@ void player_window::onCommand(HWND hwnd, int id, HWND control, unsigned int code
         case ID_STOP: player->post_event(player_event::stop); return;
         case ID_CLOSE_FILE:
             ::SetWindowTextW(hwnd, title.c_str());
-            player->unload_all(tolvik::unload_sends::always);
+            player->replace_media([this] { player->unload_all(tolvik::unload_sends::always); });
             return;
         case ID_OPEN_FILE: open_items(ask_for_files()); return;
         case ID_PLAY: player->post_event(player_event::play); return;
