@@ -7,8 +7,10 @@
 #include "render/private_messages.h"
 #include "render/slow_graph.h"
 #include "resource.h"
+#include "shell/single_instance.h"
 #include "support/debug_capture.h"
 #include "support/message_pump.h"
+#include "support/scratch_folder.h"
 #include "support/test_media.h"
 #include "utility/child_process.h"
 #include "utility/scoped_lock.h"
@@ -182,6 +184,30 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
         utility::scoped_lock hold(player.player_lock);
         return player.volume.applied();
     };
+    auto starts_a_line = [](const debug_capture& capture, const std::string& start) {
+        const std::vector<std::string> lines = capture.lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    auto subtitles_shown = [this] {
+        utility::scoped_lock hold(player.player_lock);
+        return player.subtitle_choice.visible();
+    };
+    auto subtitle_delay = [this] {
+        utility::scoped_lock hold(player.player_lock);
+        return player.subtitle_choice.delay();
+    };
+    // The loads begun since the capture began (the Next's began before it).
+    auto loads_in = [](const debug_capture& capture) {
+        const std::vector<std::string> lines = capture.lines();
+        return std::count(lines.begin(), lines.end(), std::string("unsigned __int64 __cdecl tolvik::do_load(void)"));
+    };
+    const std::wstring other = media_path(L"track_a.avi");  // 20 s: it plays on while checked
+    auto plays_other_alone = [&](const debug_capture&) {
+        return player.state == player_state::playing && player.playlist.size() == 1 && *player.playlist.begin() == other;
+    };
+    const std::int32_t zoom = player.zoom_mode;
+    test_support::scratch_folder folder(L"tolvik-load-subtitles-");
+    const std::wstring subtitles_file = folder.write(L"cues.srt", "1\r\n00:00:01,000 --> 00:00:02,500\r\nA cue\r\n");
 
     struct action {
         const char* name;
@@ -240,9 +266,58 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
          },
          [&](const debug_capture&) { return !player.reset_waiting; }},
         {"Next", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_NEXT, 0); }); }, nullptr},
+        {"Right", [&] { return timed([&] { key(VK_RIGHT); }); },
+         [&](const debug_capture& c) { return starts_a_line(c, "seek to "); }},
+        // For the medium the load brings, which starts shown and without a delay.
+        {"V", [&] { return timed([&] { key('V'); }); },
+         [&](const debug_capture& c) { return c.contains_line("Subtitles off") && !subtitles_shown(); }},
+        {"Z", [&] { return timed([&] { key('Z'); }); },
+         [&](const debug_capture&) { return subtitle_delay() == -subtitles::delay_step; }},
+        {"X", [&] { return timed([&] { key('X'); }); },
+         [&](const debug_capture&) { return subtitle_delay() == subtitles::delay_step; }},
+        {"Period", [&] { return timed([&] { key(VK_OEM_PERIOD); }); }, nullptr},
+        {"a zoom", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_ZOOM_200, 0); }); },
+         [&](const debug_capture&) { return player.zoom_mode == ID_ZOOM_200; }},
+        {"a play mode", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_MODE_REPEAT_ALL, 0); }); },
+         [&](const debug_capture&) { return player.play_mode == ID_MODE_REPEAT_ALL; }},
+        {"Close File", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_CLOSE_FILE, 0); }); },
+         [&](const debug_capture&) { return player.state == player_state::unloaded && player.playlist.empty(); }},
+        {"an open", [&] { return timed([&] { player.main_window.open_media_list({other}); }); }, plays_other_alone},
+        {"a hand-over from another tolvik",
+         [&] {
+             const std::wstring block = single_instance::encode({other});
+             COPYDATASTRUCT data = {single_instance::media_tag, static_cast<DWORD>(block.size() * sizeof(wchar_t)),
+                                    const_cast<wchar_t*>(block.data())};
+             return timed([&] { ::SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)); });
+         },
+         plays_other_alone},
+        // The newest wins: the medium of the first is never loaded.
+        {"an open, Close File and another open",
+         [&] {
+             return timed([&] {
+                 player.main_window.open_media_list({first});
+                 ::SendMessageW(window, WM_COMMAND, ID_CLOSE_FILE, 0);
+                 player.main_window.open_media_list({other});
+             });
+         },
+         [&](const debug_capture& c) { return plays_other_alone(c) && loads_in(c) == 1; }},
+        {"a subtitles file", [&] { return timed([&] { player.main_window.open_items({subtitles_file}); }); },
+         [&](const debug_capture& c) {
+             utility::scoped_try_lock hold(player.player_lock);
+             return hold.locked && player.subtitle_choice.path() == subtitles_file && loads_in(c) == 0;
+         }},
     };
     for (const action& a : actions) {
         SCOPED_TRACE(a.name);
+        // Each starts from the two entries of `first`, stopped.
+        if (player.playlist.size() != 2 || *player.playlist.begin() != first) {
+            player.open_wait = 0;
+            player.unload_all();
+            player.add_file(first);
+            player.add_file(first);
+            player.post_event(player_event::load);
+            ASSERT_TRUE(test_support::pump_until([&] { return player.state == player_state::stopped; }, milliseconds(15000)));
+        }
         {
             utility::scoped_lock hold(player.player_lock);
             player.volume = controls::volume_setting();
@@ -261,10 +336,16 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
         player.open_wait = 0;
         ::SetEvent(player.release_load);
         EXPECT_TRUE(test_support::pump_until(
-            [&] { return !player.load_running() && player.deferred_requests.empty() && (!a.done || a.done(capture)); },
+            [&] { return !player.load_ahead() && player.deferred_requests.empty() && (!a.done || a.done(capture)); },
             milliseconds(15000)));
         EXPECT_FALSE(player.load_failed);
+        // Back to the modes the actions expect.
+        player.play_mode = ID_MODE_NORMAL;
+        player.set_zoom_mode(zoom);
+        utility::scoped_lock hold(player.player_lock);
+        if (!player.subtitle_choice.visible()) player.subtitle_choice.toggle_visible();
     }
+    player.unload_all();
 }
 
 // The program closed while its source opens ends within the close's time
