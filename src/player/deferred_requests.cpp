@@ -18,7 +18,7 @@ bool tolvik::load_running()
     return !hold.locked;
 }
 
-bool tolvik::load_ahead() { return loads_ahead != 0 || load_running(); }
+bool tolvik::load_ahead() { return loads_ahead != 0; }
 
 void tolvik::after_load(std::function<void()> request)
 {
@@ -27,7 +27,8 @@ void tolvik::after_load(std::function<void()> request)
 
 void tolvik::run_deferred_requests()
 {
-    if (deferred_requests.empty() || load_ahead()) return;
+    auto nothing_ahead = [this] { return !load_ahead() && !load_running(); };
+    if (deferred_requests.empty() || !nothing_ahead()) return;
     // Each takes the lock itself: one that finds another load has begun
     // notes itself again, and those after it wait behind it, as they do
     // behind a load that one of them queues (an open).
@@ -39,7 +40,7 @@ void tolvik::run_deferred_requests()
         deferred_requests.insert(deferred_requests.end(), taken.begin() + static_cast<std::ptrdiff_t>(next),
                                  taken.end());
     });
-    while (next < taken.size() && !load_ahead()) taken[next++]();
+    while (next < taken.size() && nothing_ahead()) taken[next++]();
 }
 
 void tolvik::tell_loads_ended()

@@ -208,12 +208,12 @@ public:
 
     // Whether a load (another thread) holds player_lock now.
     bool load_running();
-    // Whether a load is queued or running on the message thread, or holds
-    // player_lock (main thread).
+    // Whether a load is queued or running on the message thread.
     bool load_ahead();
     // Notes a request of the main thread that found a load holding
-    // player_lock; the next frame (or the end of the loads) that finds no
-    // load ahead carries out those noted, in the order they came (main thread).
+    // player_lock; the next frame (or the end of the loads) that finds the
+    // lock free and no load ahead carries out those noted, in the order they
+    // came (main thread).
     void after_load(std::function<void()> request);
     void run_deferred_requests();
     // The message thread has no load left: the window carries out what was

@@ -92,6 +92,8 @@ void player_window::open_media_list(const std::vector<std::wstring>& media)
     // they are.
     show_medium_name(media.front());
     player->replace_media([this, media] {
+        // A load that had to end first may have named its own medium meanwhile.
+        show_medium_name(media.front());
         // Once the sends have returned, nothing queued reads the list any
         // more: it can change here without racing a load on the message thread.
         player->unload_all();

@@ -288,7 +288,11 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
              const std::wstring block = single_instance::encode({other});
              COPYDATASTRUCT data = {single_instance::media_tag, static_cast<DWORD>(block.size() * sizeof(wchar_t)),
                                     const_cast<wchar_t*>(block.data())};
-             return timed([&] { ::SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)); });
+             // The media are opened from a message the window posts itself.
+             return timed([&] {
+                 ::SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+                 test_support::handle_waiting_messages(window);
+             });
          },
          plays_other_alone},
         // The newest wins: the medium of the first is never loaded.
