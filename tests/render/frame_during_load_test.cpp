@@ -7,7 +7,9 @@
 #include "render/private_messages.h"
 #include "render/slow_graph.h"
 #include "resource.h"
+#include "shell/open_url_dialogue.h"
 #include "shell/single_instance.h"
+#include "shell/window.h"
 #include "support/debug_capture.h"
 #include "support/message_pump.h"
 #include "support/scratch_folder.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -374,3 +377,164 @@ TEST(closing_during_load, ends_the_program_within_a_second)
 }
 
 } // namespace
+
+namespace {
+
+// The top-level window of the process with the class, or null.
+HWND window_of(DWORD process, const wchar_t* class_name)
+{
+    struct search {
+        DWORD process;
+        const wchar_t* class_name;
+        HWND found;
+    } wanted{process, class_name, nullptr};
+    ::EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            search& s = *reinterpret_cast<search*>(parameter);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            ::GetClassNameW(window, name, 64);
+            if (owner != s.process || std::wstring(name) != s.class_name) return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&wanted));
+    return wanted.found;
+}
+
+// The count of the program's last "presented" line (0 before any).
+std::uint32_t presented_in(const std::string& out)
+{
+    const std::size_t at = out.rfind("presented ");
+    return at == std::string::npos ? 0 : static_cast<std::uint32_t>(std::stoul(out.substr(at + 10)));
+}
+
+std::size_t count_of(const std::string& text, const std::string& piece)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
+    return count;
+}
+
+} // namespace
+
+// The program, whose source takes 5 s to open, driven from this process
+// during its first load as the user would drive it: each command is answered
+// within 100 ms and a frame is presented after it, and what the commands
+// asked of the player is done once the load is over.
+TEST(load_in_the_program, answers_each_command_during_the_load_and_carries_it_out_after)
+{
+    using std::chrono::milliseconds;
+    const test_utility::scratch_directory scratch;
+    const std::wstring out = scratch.path + L"\\out.txt";
+    const std::wstring event_name = L"tolvik-load-in-the-program-" + std::to_wstring(::GetCurrentProcessId());
+    const utility::owned_handle entered(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
+    ASSERT_NE(nullptr, entered.get());
+    const std::wstring loading = media_path(L"long_320x240_25.avi");
+    const std::wstring handed = media_path(L"track_a.avi");
+    test_utility::child_options options;
+    options.stdout_path = out;
+    const test_utility::child_process child(L"\"" + test_utility::program_path(TOLVIK_TRACED_SLOW_PROGRAM) + L"\" \"" +
+                                                loading + L"\" " + event_name,
+                                            options);
+    ASSERT_TRUE(child.created);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(entered, 30000)) << test_utility::read_file(out);
+    const auto load_began = clock_type::now();
+    const HWND window = window_of(child.process_id, window_class_name);
+    ASSERT_NE(nullptr, window);
+
+    auto since = [](clock_type::time_point start) {
+        return std::chrono::duration_cast<milliseconds>(clock_type::now() - start);
+    };
+    // Sent as another process sends it; false when the window did not answer in 5 s.
+    auto send = [window](UINT message, WPARAM wparam, LPARAM lparam) {
+        DWORD_PTR result = 0;
+        return ::SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, 5000, &result) != 0;
+    };
+    auto key = [&](WPARAM code) { return send(WM_KEYDOWN, code, 1) && send(WM_KEYUP, code, 0xC0000001); };
+    auto command = [&](WPARAM id) { return send(WM_COMMAND, id, 0); };
+    // The dialogue comes up, takes the text and is accepted.
+    auto open_url = [&](const std::wstring& text) {
+        ::PostMessageW(window, WM_COMMAND, ID_OPEN_URL, 0);
+        HWND dialog = nullptr;
+        const auto asked = clock_type::now();
+        // Made, and shown once its controls are.
+        auto shown = [&] { return dialog != nullptr && ::IsWindowVisible(dialog) && ::GetDlgItem(dialog, IDC_URL_COMBO); };
+        while (!shown() && since(asked) < milliseconds(5000)) {
+            dialog = window_of(child.process_id, open_url_dialogue_class);
+            if (!shown()) ::Sleep(1);
+        }
+        EXPECT_LE(since(asked).count(), 100) << "the dialogue came up";
+        if (dialog == nullptr) return false;
+        DWORD_PTR result = 0;
+        return ::SendMessageTimeoutW(::GetDlgItem(dialog, IDC_URL_COMBO), WM_SETTEXT, 0,
+                                     reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 5000, &result) != 0 &&
+               ::SendMessageTimeoutW(dialog, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 5000, &result) != 0;
+    };
+    const std::wstring block = single_instance::encode({handed});
+    COPYDATASTRUCT handed_over = {single_instance::media_tag, static_cast<DWORD>(block.size() * sizeof(wchar_t)),
+                                  const_cast<wchar_t*>(block.data())};
+
+    struct row {
+        const char* name;
+        std::function<bool()> act;  // false when the window did not take it
+    };
+    const row rows[] = {
+        {"nothing", [] { return true; }},
+        {"V", [&] { return key('V'); }},
+        {"Z", [&] { return key('Z'); }},
+        {"X", [&] { return key('X'); }},
+        {"Right", [&] { return key(VK_RIGHT); }},
+        {"Up", [&] { return key(VK_UP); }},
+        {"Period", [&] { return key(VK_OEM_PERIOD); }},
+        {"Zoom 200 %", [&] { return command(ID_ZOOM_200); }},
+        {"a play mode", [&] { return command(ID_MODE_NORMAL); }},
+        // Each of these replaces the one before; only the hand-over is carried out.
+        {"Open URL", [&] { return open_url(loading); }},
+        {"Close File", [&] { return command(ID_CLOSE_FILE); }},
+        {"a hand-over from another tolvik",
+         [&] { return send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&handed_over)); }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto start = clock_type::now();
+        EXPECT_TRUE(r.act());
+        EXPECT_LE(since(start).count(), 100);
+        // What it posted to the window is handled too: the window, uncovered, is drawn again.
+        const std::uint32_t before = presented_in(test_utility::read_file(out));
+        const auto uncovered = clock_type::now();
+        ::InvalidateRect(window, nullptr, FALSE);
+        while (presented_in(test_utility::read_file(out)) == before && since(uncovered) < milliseconds(5000)) ::Sleep(1);
+        EXPECT_LE(since(uncovered).count(), 100) << "a frame presented";
+    }
+    // All of it while the source was still opening.
+    EXPECT_LT(since(load_began).count(), 4500);
+    EXPECT_EQ(std::string::npos, test_utility::read_file(out).find("new state: stopped"));
+
+    // After the load: the keys' changes and the hand-over's medium, which
+    // plays. Under Wine the trace's wide text reaches the output in the ANSI
+    // code page, where Z's minus sign is a hyphen.
+    const std::string subtitle_delay = "Subtitle delay ";
+    const std::string earlier = subtitle_delay + (test_utility::running_under_wine() ? "-" : "\xE2\x88\x92") + "0.1 s";
+    for (const std::string& line :
+         {std::string("Cannot seek"), std::string("Subtitles off"), earlier, subtitle_delay + "0.0 s"})
+        EXPECT_TRUE(test_utility::wait_for_text(out, line + "\n", 20000, &child)) << line << test_utility::read_file(out);
+    const std::string load_line = "unsigned __int64 __cdecl tolvik::do_load(void)\n";
+    auto handed_plays = [&] {
+        const std::string text = test_utility::read_file(out);
+        const std::size_t second = text.find(load_line, text.find(load_line) + 1);
+        return second != std::string::npos && text.find("new state: playing", second) != std::string::npos;
+    };
+    const auto waited = clock_type::now();
+    while (!handed_plays() && !child.wait(0) && since(waited) < milliseconds(20000)) ::Sleep(10);
+    EXPECT_TRUE(handed_plays()) << test_utility::read_file(out);
+    EXPECT_EQ(2u, count_of(test_utility::read_file(out), load_line)) << "the replaced opens loaded nothing";
+    wchar_t title[MAX_PATH] = {};
+    ::GetWindowTextW(window, title, MAX_PATH);
+    EXPECT_EQ(std::wstring(L"track_a.avi"), title);
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(child.wait(10000));
+    EXPECT_EQ(0u, child.exit_code());
+}
