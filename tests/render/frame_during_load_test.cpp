@@ -403,11 +403,17 @@ HWND window_of(DWORD process, const wchar_t* class_name)
     return wanted.found;
 }
 
-// The count of the program's last "presented" line (0 before any).
+// The count of the program's last whole "presented" line (0 before any):
+// the file may be read while a line is being written.
 std::uint32_t presented_in(const std::string& out)
 {
-    const std::size_t at = out.rfind("presented ");
-    return at == std::string::npos ? 0 : static_cast<std::uint32_t>(std::stoul(out.substr(at + 10)));
+    const std::string piece = "presented ";
+    for (std::size_t at = out.rfind(piece); at != std::string::npos; at = at == 0 ? std::string::npos : out.rfind(piece, at - 1)) {
+        const std::size_t end = out.find('\n', at);
+        if (end == std::string::npos || end == at + piece.size()) continue;
+        return static_cast<std::uint32_t>(std::stoul(out.substr(at + piece.size(), end - at - piece.size())));
+    }
+    return 0;
 }
 
 std::size_t count_of(const std::string& text, const std::string& piece)
