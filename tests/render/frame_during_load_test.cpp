@@ -355,6 +355,34 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
     player.unload_all();
 }
 
+// An open right after another, whose slow load is queued and may not have
+// begun yet, does not wait for that load: the newest open plays after it.
+TEST_F(frame_during_load, an_open_right_after_another_does_not_wait_for_its_load)
+{
+    using std::chrono::milliseconds;
+    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+        << "the first frame";
+    player.slow = true;
+    player.drop_graph();
+    const std::wstring first = media_path(L"long_320x240_25.avi");
+    const std::wstring second = media_path(L"track_a.avi");
+    player.main_window.open_media_list({first});
+    const auto start = clock_type::now();
+    player.main_window.open_media_list({second});
+    EXPECT_LE(std::chrono::duration_cast<milliseconds>(clock_type::now() - start).count(), 100);
+    EXPECT_EQ(std::vector<std::wstring>{first}, std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()))
+        << "the first load goes on";
+    player.open_wait = 0;
+    ::SetEvent(player.release_load);
+    EXPECT_TRUE(test_support::pump_until(
+        [&] {
+            return player.state == player_state::playing && player.playlist.size() == 1 &&
+                   player.playlist.front() == second;
+        },
+        milliseconds(15000)));
+    player.unload_all();
+}
+
 // The program closed while its source opens ends within the close's time
 // limit, without waiting for the load.
 TEST(closing_during_load, ends_the_program_within_a_second)
