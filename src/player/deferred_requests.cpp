@@ -1,8 +1,8 @@
 // Requests of the main thread that would wait for a load: a load holds
 // player_lock for as long as its source takes to open, and an unload waits
 // behind it on the message thread, so what needs either is noted and
-// carried out by the first frame (or the end of the loads) that finds no
-// load ahead.
+// carried out by the first frame (or the end of a load) that finds the lock
+// free and the loads that were ahead of it handled.
 #include "player/tolvik.h"
 
 #include "shell/shell_messages.h"
@@ -10,6 +10,8 @@
 #include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 bool tolvik::load_running()
@@ -22,31 +24,47 @@ bool tolvik::load_ahead() { return loads_ahead != 0; }
 
 void tolvik::after_load(std::function<void()> request)
 {
-    deferred_requests.push_back(std::move(request));
+    // Handled first, then ahead: the message thread counts a load handled
+    // before it counts it no longer ahead, so the sum is never short of the
+    // loads ahead now. It may be one over; no load ahead then releases it.
+    const std::uint64_t handled = loads_handled;
+    deferred_requests.push_back({handled + static_cast<std::uint64_t>(std::max(0, loads_ahead.load())),
+                                 std::move(request)});
 }
 
 void tolvik::run_deferred_requests()
 {
-    auto nothing_ahead = [this] { return !load_ahead() && !load_running(); };
-    if (deferred_requests.empty() || !nothing_ahead()) return;
-    // Each takes the lock itself: one that finds another load has begun
-    // notes itself again, and those after it wait behind it, as they do
-    // behind a load that one of them queues (an open).
-    std::vector<std::function<void()>> taken;
-    taken.swap(deferred_requests);
-    std::size_t next = 0;
-    // Those not carried out stay (one that raised is not tried again).
-    utility::scope_guard keep_the_rest([&] {
-        deferred_requests.insert(deferred_requests.end(), taken.begin() + static_cast<std::ptrdiff_t>(next),
-                                 taken.end());
-    });
-    while (next < taken.size() && nothing_ahead()) taken[next++]();
+    // Not the loads queued since: a list of media that fail one after the
+    // other would otherwise hold an open back until its end.
+    auto due = [this](const deferred_request& r) {
+        return (loads_handled >= r.after || !load_ahead()) && !load_running();
+    };
+    while (!deferred_requests.empty() && due(deferred_requests.front())) {
+        const std::function<void()> run = std::move(deferred_requests.front().run);
+        // What it notes (itself again, when another load has begun) goes
+        // before those that came after it, which stay whether it raises or not.
+        std::vector<deferred_request> rest(std::make_move_iterator(deferred_requests.begin() + 1),
+                                           std::make_move_iterator(deferred_requests.end()));
+        deferred_requests.clear();
+        const int ahead_before = loads_ahead;
+        utility::scope_guard keep_the_rest([&] {
+            // Those after one that queued a load (an open) wait for it too.
+            if (loads_ahead > ahead_before) {
+                const std::uint64_t after =
+                    loads_handled + static_cast<std::uint64_t>(std::max(0, loads_ahead.load()));
+                for (deferred_request& r : rest) r.after = std::max(r.after, after);
+            }
+            deferred_requests.insert(deferred_requests.end(), std::make_move_iterator(rest.begin()),
+                                     std::make_move_iterator(rest.end()));
+        });
+        run();
+    }
 }
 
-void tolvik::tell_loads_ended()
+void tolvik::tell_load_handled()
 {
     const HWND window = main_window.get_handle();
-    if (window != nullptr) ::PostMessageW(window, msg_loads_ended, 0, 0);
+    if (window != nullptr) ::PostMessageW(window, msg_load_handled, 0, 0);
 }
 
 void tolvik::replace_media(std::function<void()> replacement)

@@ -93,7 +93,10 @@ DWORD tolvik::message_thread_proc(void*)
             // Before the sender goes on: it may ask whether a load is ahead.
             const player_event e = static_cast<player_event>(count);
             utility::scope_guard count_load([this, e] {
-                if (loads_medium(e) && --loads_ahead == 0) tell_loads_ended();
+                if (!loads_medium(e)) return;
+                ++loads_handled;
+                --loads_ahead;
+                tell_load_handled();
             });
             try {
                 dispatch_event(e);

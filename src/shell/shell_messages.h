@@ -12,6 +12,6 @@ const UINT msg_refit_window = WM_USER + 8;
 const UINT msg_open_startup_media = WM_USER + 9;
 // The message thread has begun loading another entry: the window text follows.
 const UINT msg_show_loading_name = WM_USER + 10;
-// The message thread has no load left queued or running: what was asked for
-// meanwhile is carried out.
-const UINT msg_loads_ended = WM_USER + 11;
+// The message thread has handled an event that loads: what was asked for
+// during that load is carried out.
+const UINT msg_load_handled = WM_USER + 11;
