@@ -94,7 +94,6 @@ DWORD tolvik::message_thread_proc(void*)
             const player_event e = static_cast<player_event>(count);
             utility::scope_guard count_load([this, e] {
                 if (!loads_medium(e)) return;
-                ++loads_handled;
                 --loads_ahead;
                 tell_load_handled();
             });

@@ -212,8 +212,8 @@ public:
     bool load_ahead();
     // Notes a request of the main thread that found a load holding
     // player_lock or ahead of it; the first frame (or the end of a load)
-    // that finds the lock free and the loads ahead of it then handled
-    // carries out those noted, in the order they came (main thread).
+    // that finds the lock free and no load ahead carries out those noted,
+    // in the order they came (main thread).
     void after_load(std::function<void()> request);
     void run_deferred_requests();
     // The message thread has handled an event that loads: the window
@@ -274,20 +274,17 @@ public:
     controls::volume_setting volume;
     // What the main thread asked for during a load (main thread only), and
     // whether a device replacement is among it.
-    // Each waits until `loads_handled` reaches `after` (or no load is ahead).
-    struct deferred_request {
-        std::uint64_t after;
-        std::function<void()> run;
-    };
-    std::vector<deferred_request> deferred_requests;
+    std::vector<std::function<void()>> deferred_requests;
     bool device_reset_deferred = false;
     // Counts the opens and closes noted during loads: one carried out later
     // is skipped unless it is the newest (main thread only).
     std::uint32_t replacements_noted = 0;
+    // Whether one of those waits: an ending then loads nothing more of the
+    // list it replaces (any thread).
+    std::atomic<bool> replacement_waiting{false};
     // The events queued or running on the message thread that load a medium
-    // (load, next, previous, ending), and those handled so far.
+    // (load, next, previous, ending).
     std::atomic<int> loads_ahead{0};
-    std::atomic<std::uint64_t> loads_handled{0};
     // The seek keys' presses and last target (main thread only).
     seek_steps seeks;
     // Whether the medium in the graph could not be rendered (message thread).

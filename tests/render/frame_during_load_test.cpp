@@ -383,6 +383,47 @@ TEST_F(frame_during_load, an_open_right_after_another_does_not_wait_for_its_load
     player.unload_all();
 }
 
+// A medium that ends while an open waits for a load does not move the list
+// on: the list is replaced anyway, and a list of media that fail one after
+// the other would hold the open back until its end.
+TEST_F(frame_during_load, an_ending_while_an_open_waits_loads_nothing_more)
+{
+    using std::chrono::milliseconds;
+    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+        << "the first frame";
+    player.slow = true;
+    player.open_wait = 0;
+    player.drop_graph();
+    const std::wstring first = media_path(L"long_320x240_25.avi");
+    const std::wstring other = media_path(L"track_a.avi");
+    player.add_file(first);
+    player.add_file(first);
+    player.post_event(player_event::load);
+    player.post_event(player_event::play);
+    ASSERT_TRUE(test_support::pump_until([&] { return player.state == player_state::playing; }, milliseconds(15000)));
+
+    player.open_wait = 5000;
+    ::ResetEvent(player.render_file_entered);
+    player.post_event(player_event::next);
+    ASSERT_TRUE(test_support::pump_until_signalled(player.render_file_entered, milliseconds(10000)));
+    debug_capture capture;
+    player.main_window.open_media_list({other});
+    // As the media event thread posts it when the medium the Next loads has played to its end.
+    player.post_event(player_event::ending);
+    player.open_wait = 0;
+    ::SetEvent(player.release_load);
+    EXPECT_TRUE(test_support::pump_until(
+        [&] {
+            return player.state == player_state::playing && player.playlist.size() == 1 &&
+                   player.playlist.front() == other;
+        },
+        milliseconds(15000)));
+    const std::vector<std::string> lines = capture.lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), std::string("unsigned __int64 __cdecl tolvik::do_load(void)")))
+        << "the open's load alone";
+    player.unload_all();
+}
+
 // The program closed while its source opens ends within the close's time
 // limit, without waiting for the load.
 TEST(closing_during_load, ends_the_program_within_a_second)
