@@ -25,7 +25,10 @@ void player_window::follow_taskbar(HWND hwnd)
     // Only a medium in the graph has a position to read; while a load holds
     // the player's lock, the place the last frame read.
     const bool positioned = state == player_state::playing || state == player_state::paused;
-    utility::scoped_try_lock hold(player->player_lock);
-    const float percent = !positioned ? -1.0f : hold.locked ? player->playback_percent() : player->kept_position;
+    float percent = -1.0f;
+    if (positioned) {
+        utility::scoped_try_lock hold(player->player_lock);
+        percent = hold.locked ? player->playback_percent() : player->kept_position;
+    }
     taskbar.follow(hwnd, state, percent, ::GetTickCount64());
 }
