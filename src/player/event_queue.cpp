@@ -50,7 +50,10 @@ private:
 void tolvik::post_event(player_event e)
 {
     trace_event("posting", e);
-    ::PostQueuedCompletionStatus(message_port, static_cast<DWORD>(e), 0, nullptr);
+    // Counted before it is queued: the message thread may take it at once.
+    if (loads_medium(e)) ++loads_ahead;
+    if (!::PostQueuedCompletionStatus(message_port, static_cast<DWORD>(e), 0, nullptr) && loads_medium(e))
+        --loads_ahead;
     trace_event("posted", e);
 }
 
@@ -61,8 +64,10 @@ void tolvik::send_event(player_event e)
     OVERLAPPED overlapped = {};
     overlapped.hEvent = done;
     trace_event("sending", e);
+    if (loads_medium(e)) ++loads_ahead;
     // A packet that was never queued is never answered: do not wait for it.
     if (!::PostQueuedCompletionStatus(message_port, static_cast<DWORD>(e), 0, &overlapped)) {
+        if (loads_medium(e)) --loads_ahead;
         trace_event("could not send", e);
         return;
     }
@@ -85,8 +90,15 @@ DWORD tolvik::message_thread_proc(void*)
             utility::scope_guard release_sender([overlapped] {
                 if (overlapped != nullptr) ::SetEvent(overlapped->hEvent);
             });
+            // Before the sender goes on: it may ask whether a load is ahead.
+            const player_event e = static_cast<player_event>(count);
+            utility::scope_guard count_load([this, e] {
+                if (!loads_medium(e)) return;
+                --loads_ahead;
+                tell_load_handled();
+            });
             try {
-                dispatch_event(static_cast<player_event>(count));
+                dispatch_event(e);
             } catch (const _com_error& error) {
                 utility::trace_com_error(message_thread_signature, error);
             } catch (const std::exception& error) {

@@ -11,7 +11,12 @@ void tolvik::step_frame()
 {
     HRESULT result = S_OK;
     {
-        utility::scoped_lock hold(player_lock);
+        // During a load, once it has ended (when the player is paused still).
+        utility::scoped_try_lock hold(player_lock);
+        if (!hold.locked) {
+            after_load([this] { step_frame(); });
+            return;
+        }
         if (state != player_state::paused || !graph) return;
         IVideoFrameStepPtr stepping;
         result = graph.QueryInterface(__uuidof(IVideoFrameStep), &stepping);

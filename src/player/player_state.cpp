@@ -30,6 +30,12 @@ const char* event_name(player_event e)
     return "(not an event)";
 }
 
+bool loads_medium(player_event e)
+{
+    return e == player_event::load || e == player_event::previous || e == player_event::next ||
+           e == player_event::ending;
+}
+
 namespace {
 
 const player_state s_stopped = player_state::stopped;

@@ -33,6 +33,9 @@ const int player_event_count = 10;
 const char* state_name(player_state s);
 // "load" ... "ffwd"; "(not an event)" for any other value.
 const char* event_name(player_event e);
+// Whether the event's handler may load a medium: load, previous, next and
+// an ending, which moves on in the list.
+bool loads_medium(player_event e);
 
 class tolvik;
 

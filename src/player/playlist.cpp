@@ -119,6 +119,13 @@ std::uint64_t tolvik::do_next()
 
 std::uint64_t tolvik::do_ending()
 {
+    // An open or Close File waits to replace the list: moving on would only
+    // load what it replaces (and a list of media that fail one after the
+    // other would hold it back to the list's end).
+    if (replacement_waiting) {
+        do_stop();
+        return 0;
+    }
     // A medium that could not be rendered, or whose video never showed a
     // frame, ends as soon as it runs: repeating it would reload without end.
     // Audio alone shows no frame and still takes its time to play.

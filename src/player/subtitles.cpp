@@ -38,6 +38,11 @@ void tolvik::install_subtitles(std::uint32_t medium, const subtitles::outcome& f
 bool tolvik::offer_subtitles(const std::vector<std::wstring>& items)
 {
     if (items.empty() || !std::all_of(items.begin(), items.end(), subtitles::is_subtitles_name)) return false;
+    // They go with the medium a load in progress brings.
+    if (load_ahead()) {
+        after_load([this, items] { offer_subtitles(items); });
+        return true;
+    }
     if (state == player_state::unloaded) {
         utility::wdout << L"Subtitles " << items.front() << L" not opened: they need a video loaded first"
                        << std::endl;
@@ -55,7 +60,12 @@ void tolvik::toggle_subtitles()
 {
     bool visible;
     {
-        utility::scoped_lock hold(player_lock);
+        // During a load, for the medium it loads.
+        utility::scoped_try_lock hold(player_lock);
+        if (!hold.locked) {
+            after_load([this] { toggle_subtitles(); });
+            return;
+        }
         visible = subtitle_choice.toggle_visible();
     }
     const wchar_t* const notice = visible ? subtitles_on_notice : subtitles_off_notice;
@@ -67,7 +77,12 @@ void tolvik::shift_subtitles(int steps)
 {
     std::int64_t delay;
     {
-        utility::scoped_lock hold(player_lock);
+        // During a load, for the medium it loads (which starts without a delay).
+        utility::scoped_try_lock hold(player_lock);
+        if (!hold.locked) {
+            after_load([this, steps] { shift_subtitles(steps); });
+            return;
+        }
         delay = subtitle_choice.shift(steps);
     }
     const std::wstring notice = subtitles::delay_notice(delay);

@@ -206,11 +206,21 @@ public:
 
     // Whether a load (another thread) holds player_lock now.
     bool load_running();
+    // Whether a load is queued or running on the message thread.
+    bool load_ahead();
     // Notes a request of the main thread that found a load holding
-    // player_lock; the next frame that finds the lock free carries out
-    // those noted, in the order they came (main thread).
+    // player_lock or ahead of it; the first frame (or the end of a load)
+    // that finds the lock free and no load ahead carries out those noted,
+    // in the order they came (main thread).
     void after_load(std::function<void()> request);
     void run_deferred_requests();
+    // The message thread has handled an event that loads: the window
+    // carries out what waited for it without waiting for a frame (any thread).
+    void tell_load_handled();
+    // An open or a Close File, which unloads on the message thread and so
+    // would wait behind a load: carried out at once when no load is ahead,
+    // otherwise noted, and only the newest noted is carried out (main thread).
+    void replace_media(std::function<void()> replacement);
 
     // Sizing.
     double display_aspect();
@@ -264,6 +274,15 @@ public:
     // whether a device replacement is among it.
     std::vector<std::function<void()>> deferred_requests;
     bool device_reset_deferred = false;
+    // Counts the opens and closes noted during loads: one carried out later
+    // is skipped unless it is the newest (main thread only).
+    std::uint32_t replacements_noted = 0;
+    // Whether one of those waits: an ending then loads nothing more of the
+    // list it replaces (any thread).
+    std::atomic<bool> replacement_waiting{false};
+    // The events queued or running on the message thread that load a medium
+    // (load, next, previous, ending).
+    std::atomic<int> loads_ahead{0};
     // The seek keys' presses and last target (main thread only).
     seek_steps seeks;
     // Whether the medium in the graph could not be rendered (message thread).

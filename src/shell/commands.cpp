@@ -15,8 +15,12 @@ void player_window::onCommand(HWND hwnd, int id, HWND control, unsigned int code
         case ID_PLAY_PAUSE: player->post_event(player_event::pause); return;
         case ID_STOP: player->post_event(player_event::stop); return;
         case ID_CLOSE_FILE:
+            // At once, and again once a load that had to end first has named its medium.
             ::SetWindowTextW(hwnd, title.c_str());
-            player->unload_all(tolvik::unload_sends::always);
+            player->replace_media([this, hwnd] {
+                ::SetWindowTextW(hwnd, title.c_str());
+                player->unload_all(tolvik::unload_sends::always);
+            });
             return;
         case ID_OPEN_FILE: open_items(ask_for_files()); return;
         case ID_PLAY: player->post_event(player_event::play); return;

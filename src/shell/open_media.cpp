@@ -87,14 +87,18 @@ void player_window::open_items(const std::vector<std::wstring>& items)
 void player_window::open_media_list(const std::vector<std::wstring>& media)
 {
     if (media.empty()) return;
-    // Only the first entry's last component shows as the window text; the
-    // playlist gets the paths as they are.
+    // Only the first entry's last component shows as the window text, at
+    // once even when a load must end first; the playlist gets the paths as
+    // they are.
     show_medium_name(media.front());
-
-    // Once the sends have returned, nothing queued reads the list any more:
-    // it can change here without racing a load on the message thread.
-    player->unload_all();
-    for (const std::wstring& medium : media) player->add_file(medium);
-    player->post_event(player_event::load);
-    player->post_event(player_event::play);
+    player->replace_media([this, media] {
+        // A load that had to end first may have named its own medium meanwhile.
+        show_medium_name(media.front());
+        // Once the sends have returned, nothing queued reads the list any
+        // more: it can change here without racing a load on the message thread.
+        player->unload_all();
+        for (const std::wstring& medium : media) player->add_file(medium);
+        player->post_event(player_event::load);
+        player->post_event(player_event::play);
+    });
 }

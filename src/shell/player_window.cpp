@@ -180,6 +180,7 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
             return 0;
         }
         case msg_show_loading_name: onShowLoadingName(); return 0;
+        case msg_load_handled: player->run_deferred_requests(); return 0;
         default: break;
         }
     } catch (_com_error& e) {

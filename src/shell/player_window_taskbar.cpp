@@ -3,6 +3,7 @@
 #include "shell/player_window.h"
 
 #include "player/tolvik.h"
+#include "utility/scoped_lock.h"
 
 void player_window::onTaskbarButtonCreated(HWND hwnd)
 {
@@ -21,7 +22,13 @@ void player_window::follow_taskbar(HWND hwnd)
         return;
     }
     const player_state state = player->state;
-    // Only a medium in the graph has a position to read.
+    // Only a medium in the graph has a position to read; while a load holds
+    // the player's lock, the place the last frame read.
     const bool positioned = state == player_state::playing || state == player_state::paused;
-    taskbar.follow(hwnd, state, positioned ? player->playback_percent() : -1.0f, ::GetTickCount64());
+    float percent = -1.0f;
+    if (positioned) {
+        utility::scoped_try_lock hold(player->player_lock);
+        percent = hold.locked ? player->playback_percent() : player->kept_position;
+    }
+    taskbar.follow(hwnd, state, percent, ::GetTickCount64());
 }

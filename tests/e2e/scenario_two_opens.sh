@@ -1,7 +1,7 @@
 # Two opens back to back: the second medium plays, alone in the playlist,
-# at its own size. Through the window the second open cannot come in the
-# middle of the first load (each frame waits for the player lock the load
-# holds, and the keys with it); the unit tests of opening hold the race.
+# at its own size. Should the second come while the first still loads, it
+# is carried out once that load has ended; the unit tests of opening and
+# the slow-source tests hold that race.
 . "$(dirname "$0")/driver.sh"
 e2e_begin two_opens
 e2e_start_player

@@ -2,7 +2,7 @@
 // window is closed as soon as the load has begun. Arguments: the medium, and
 // the name of an event set when the load begins.
 #include "player/run_player.h"
-#include "render/slow_graph.h"
+#include "render/slow_core.h"
 #include "utility/call_within.h"
 #include "utility/owned_handle.h"
 #include "utility/scope_guard.h"
@@ -10,26 +10,16 @@
 
 #include <shellapi.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
 namespace {
 
-class closing_during_load : public tolvik {
+class closing_during_load : public slow_core {
 public:
-    explicit closing_during_load(const wchar_t* name)
-        : render_file_entered(::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, name))
+    explicit closing_during_load(const wchar_t* name) : slow_core(name)
     {
-        // The core made its graph before this override existed: the load makes a slow one.
-        drop_graph();
         closer = utility::start_thread(this, &closing_during_load::close_when_loading, nullptr, "Closer");
-    }
-    IUnknownPtr make_graph_manager() override
-    {
-        const IUnknownPtr made = tolvik::make_graph_manager();
-        return IUnknownPtr(
-            static_cast<IFilterGraph2*>(new slow_graph(made, open_wait, render_file_entered, never_released)), false);
     }
 
 private:
@@ -41,9 +31,6 @@ private:
         return 0;
     }
 
-    std::atomic<DWORD> open_wait{5000};
-    utility::owned_handle render_file_entered;
-    utility::owned_handle never_released{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     utility::owned_handle closer_stop{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     utility::owned_thread closer{[this] { ::SetEvent(closer_stop); }};
 };

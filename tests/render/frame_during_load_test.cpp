@@ -7,8 +7,12 @@
 #include "render/private_messages.h"
 #include "render/slow_graph.h"
 #include "resource.h"
+#include "shell/open_url_dialogue.h"
+#include "shell/single_instance.h"
+#include "shell/window.h"
 #include "support/debug_capture.h"
 #include "support/message_pump.h"
+#include "support/scratch_folder.h"
 #include "support/test_media.h"
 #include "utility/child_process.h"
 #include "utility/scoped_lock.h"
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -182,6 +187,30 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
         utility::scoped_lock hold(player.player_lock);
         return player.volume.applied();
     };
+    auto starts_a_line = [](const debug_capture& capture, const std::string& start) {
+        const std::vector<std::string> lines = capture.lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    auto subtitles_shown = [this] {
+        utility::scoped_lock hold(player.player_lock);
+        return player.subtitle_choice.visible();
+    };
+    auto subtitle_delay = [this] {
+        utility::scoped_lock hold(player.player_lock);
+        return player.subtitle_choice.delay();
+    };
+    // The loads begun since the capture began (the Next's began before it).
+    auto loads_in = [](const debug_capture& capture) {
+        const std::vector<std::string> lines = capture.lines();
+        return std::count(lines.begin(), lines.end(), std::string("unsigned __int64 __cdecl tolvik::do_load(void)"));
+    };
+    const std::wstring other = media_path(L"track_a.avi");  // 20 s: it plays on while checked
+    auto plays_other_alone = [&](const debug_capture&) {
+        return player.state == player_state::playing && player.playlist.size() == 1 && *player.playlist.begin() == other;
+    };
+    const std::int32_t zoom = player.zoom_mode;
+    test_support::scratch_folder folder(L"tolvik-load-subtitles-");
+    const std::wstring subtitles_file = folder.write(L"cues.srt", "1\r\n00:00:01,000 --> 00:00:02,500\r\nA cue\r\n");
 
     struct action {
         const char* name;
@@ -240,9 +269,62 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
          },
          [&](const debug_capture&) { return !player.reset_waiting; }},
         {"Next", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_NEXT, 0); }); }, nullptr},
+        {"Right", [&] { return timed([&] { key(VK_RIGHT); }); },
+         [&](const debug_capture& c) { return starts_a_line(c, "seek to "); }},
+        // For the medium the load brings, which starts shown and without a delay.
+        {"V", [&] { return timed([&] { key('V'); }); },
+         [&](const debug_capture& c) { return c.contains_line("Subtitles off") && !subtitles_shown(); }},
+        {"Z", [&] { return timed([&] { key('Z'); }); },
+         [&](const debug_capture&) { return subtitle_delay() == -subtitles::delay_step; }},
+        {"X", [&] { return timed([&] { key('X'); }); },
+         [&](const debug_capture&) { return subtitle_delay() == subtitles::delay_step; }},
+        {"Period", [&] { return timed([&] { key(VK_OEM_PERIOD); }); }, nullptr},
+        {"a zoom", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_ZOOM_200, 0); }); },
+         [&](const debug_capture&) { return player.zoom_mode == ID_ZOOM_200; }},
+        {"a play mode", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_MODE_REPEAT_ALL, 0); }); },
+         [&](const debug_capture&) { return player.play_mode == ID_MODE_REPEAT_ALL; }},
+        {"Close File", [&] { return timed([&] { ::SendMessageW(window, WM_COMMAND, ID_CLOSE_FILE, 0); }); },
+         [&](const debug_capture&) { return player.state == player_state::unloaded && player.playlist.empty(); }},
+        {"an open", [&] { return timed([&] { player.main_window.open_media_list({other}); }); }, plays_other_alone},
+        {"a hand-over from another tolvik",
+         [&] {
+             const std::wstring block = single_instance::encode({other});
+             COPYDATASTRUCT data = {single_instance::media_tag, static_cast<DWORD>(block.size() * sizeof(wchar_t)),
+                                    const_cast<wchar_t*>(block.data())};
+             // The media are opened from a message the window posts itself.
+             return timed([&] {
+                 ::SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+                 test_support::handle_waiting_messages(window);
+             });
+         },
+         plays_other_alone},
+        // The newest wins: the medium of the first is never loaded.
+        {"an open, Close File and another open",
+         [&] {
+             return timed([&] {
+                 player.main_window.open_media_list({first});
+                 ::SendMessageW(window, WM_COMMAND, ID_CLOSE_FILE, 0);
+                 player.main_window.open_media_list({other});
+             });
+         },
+         [&](const debug_capture& c) { return plays_other_alone(c) && loads_in(c) == 1; }},
+        {"a subtitles file", [&] { return timed([&] { player.main_window.open_items({subtitles_file}); }); },
+         [&](const debug_capture& c) {
+             utility::scoped_try_lock hold(player.player_lock);
+             return hold.locked && player.subtitle_choice.path() == subtitles_file && loads_in(c) == 0;
+         }},
     };
     for (const action& a : actions) {
         SCOPED_TRACE(a.name);
+        // Each starts from the two entries of `first`, stopped.
+        if (player.playlist.size() != 2 || *player.playlist.begin() != first) {
+            player.open_wait = 0;
+            player.unload_all();
+            player.add_file(first);
+            player.add_file(first);
+            player.post_event(player_event::load);
+            ASSERT_TRUE(test_support::pump_until([&] { return player.state == player_state::stopped; }, milliseconds(15000)));
+        }
         {
             utility::scoped_lock hold(player.player_lock);
             player.volume = controls::volume_setting();
@@ -261,10 +343,85 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
         player.open_wait = 0;
         ::SetEvent(player.release_load);
         EXPECT_TRUE(test_support::pump_until(
-            [&] { return !player.load_running() && player.deferred_requests.empty() && (!a.done || a.done(capture)); },
+            [&] { return !player.load_ahead() && player.deferred_requests.empty() && (!a.done || a.done(capture)); },
             milliseconds(15000)));
         EXPECT_FALSE(player.load_failed);
+        // Back to the modes the actions expect.
+        player.play_mode = ID_MODE_NORMAL;
+        player.set_zoom_mode(zoom);
+        utility::scoped_lock hold(player.player_lock);
+        if (!player.subtitle_choice.visible()) player.subtitle_choice.toggle_visible();
     }
+    player.unload_all();
+}
+
+// An open right after another, whose slow load is queued and may not have
+// begun yet, does not wait for that load: the newest open plays after it.
+TEST_F(frame_during_load, an_open_right_after_another_does_not_wait_for_its_load)
+{
+    using std::chrono::milliseconds;
+    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+        << "the first frame";
+    player.slow = true;
+    player.drop_graph();
+    const std::wstring first = media_path(L"long_320x240_25.avi");
+    const std::wstring second = media_path(L"track_a.avi");
+    player.main_window.open_media_list({first});
+    const auto start = clock_type::now();
+    player.main_window.open_media_list({second});
+    EXPECT_LE(std::chrono::duration_cast<milliseconds>(clock_type::now() - start).count(), 100);
+    EXPECT_EQ(std::vector<std::wstring>{first}, std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()))
+        << "the first load goes on";
+    player.open_wait = 0;
+    ::SetEvent(player.release_load);
+    EXPECT_TRUE(test_support::pump_until(
+        [&] {
+            return player.state == player_state::playing && player.playlist.size() == 1 &&
+                   player.playlist.front() == second;
+        },
+        milliseconds(15000)));
+    player.unload_all();
+}
+
+// A medium that ends while an open waits for a load does not move the list
+// on: the list is replaced anyway, and a list of media that fail one after
+// the other would hold the open back until its end.
+TEST_F(frame_during_load, an_ending_while_an_open_waits_loads_nothing_more)
+{
+    using std::chrono::milliseconds;
+    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
+        << "the first frame";
+    player.slow = true;
+    player.open_wait = 0;
+    player.drop_graph();
+    const std::wstring first = media_path(L"long_320x240_25.avi");
+    const std::wstring other = media_path(L"track_a.avi");
+    player.add_file(first);
+    player.add_file(first);
+    player.post_event(player_event::load);
+    player.post_event(player_event::play);
+    ASSERT_TRUE(test_support::pump_until([&] { return player.state == player_state::playing; }, milliseconds(15000)));
+
+    player.open_wait = 5000;
+    ::ResetEvent(player.render_file_entered);
+    player.post_event(player_event::next);
+    ASSERT_TRUE(test_support::pump_until_signalled(player.render_file_entered, milliseconds(10000)));
+    debug_capture capture;
+    player.main_window.open_media_list({other});
+    // As the media event thread posts it when the medium the Next loads has played to its end.
+    player.post_event(player_event::ending);
+    player.open_wait = 0;
+    ::SetEvent(player.release_load);
+    EXPECT_TRUE(test_support::pump_until(
+        [&] {
+            return player.state == player_state::playing && player.playlist.size() == 1 &&
+                   player.playlist.front() == other;
+        },
+        milliseconds(15000)));
+    const std::vector<std::string> lines = capture.lines();
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), std::string("unsigned __int64 __cdecl tolvik::do_load(void)")))
+        << "the open's load alone";
+    player.unload_all();
 }
 
 // The program closed while its source opens ends within the close's time
@@ -289,3 +446,170 @@ TEST(closing_during_load, ends_the_program_within_a_second)
 }
 
 } // namespace
+
+namespace {
+
+// The top-level window of the process with the class, or null.
+HWND window_of(DWORD process, const wchar_t* class_name)
+{
+    struct search {
+        DWORD process;
+        const wchar_t* class_name;
+        HWND found;
+    } wanted{process, class_name, nullptr};
+    ::EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            search& s = *reinterpret_cast<search*>(parameter);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            ::GetClassNameW(window, name, 64);
+            if (owner != s.process || std::wstring(name) != s.class_name) return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&wanted));
+    return wanted.found;
+}
+
+// The count of the program's last whole "presented" line (0 before any):
+// the file may be read while a line is being written.
+std::uint32_t presented_in(const std::string& out)
+{
+    const std::string piece = "presented ";
+    for (std::size_t at = out.rfind(piece); at != std::string::npos; at = at == 0 ? std::string::npos : out.rfind(piece, at - 1)) {
+        const std::size_t end = out.find('\n', at);
+        if (end == std::string::npos || end == at + piece.size()) continue;
+        return static_cast<std::uint32_t>(std::stoul(out.substr(at + piece.size(), end - at - piece.size())));
+    }
+    return 0;
+}
+
+std::size_t count_of(const std::string& text, const std::string& piece)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
+    return count;
+}
+
+} // namespace
+
+// The program, whose source takes 5 s to open, driven from this process
+// during its first load as the user would drive it: each command is answered
+// within 100 ms and a frame is presented after it, and what the commands
+// asked of the player is done once the load is over.
+TEST(load_in_the_program, answers_each_command_during_the_load_and_carries_it_out_after)
+{
+    using std::chrono::milliseconds;
+    const test_utility::scratch_directory scratch;
+    const std::wstring out = scratch.path + L"\\out.txt";
+    const std::wstring event_name = L"tolvik-load-in-the-program-" + std::to_wstring(::GetCurrentProcessId());
+    const utility::owned_handle entered(::CreateEventW(nullptr, TRUE, FALSE, event_name.c_str()));
+    ASSERT_NE(nullptr, entered.get());
+    const std::wstring loading = media_path(L"long_320x240_25.avi");
+    const std::wstring handed = media_path(L"track_a.avi");
+    test_utility::child_options options;
+    options.stdout_path = out;
+    const test_utility::child_process child(L"\"" + test_utility::program_path(TOLVIK_TRACED_SLOW_PROGRAM) + L"\" \"" +
+                                                loading + L"\" " + event_name,
+                                            options);
+    ASSERT_TRUE(child.created);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(entered, 30000)) << test_utility::read_file(out);
+    const auto load_began = clock_type::now();
+    const HWND window = window_of(child.process_id, window_class_name);
+    ASSERT_NE(nullptr, window);
+
+    auto since = [](clock_type::time_point start) {
+        return std::chrono::duration_cast<milliseconds>(clock_type::now() - start);
+    };
+    // Sent as another process sends it; false when the window did not answer in 5 s.
+    auto send = [window](UINT message, WPARAM wparam, LPARAM lparam) {
+        DWORD_PTR result = 0;
+        return ::SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, 5000, &result) != 0;
+    };
+    auto key = [&](WPARAM code) { return send(WM_KEYDOWN, code, 1) && send(WM_KEYUP, code, 0xC0000001); };
+    auto command = [&](WPARAM id) { return send(WM_COMMAND, id, 0); };
+    // The dialogue comes up, takes the text and is accepted.
+    auto open_url = [&](const std::wstring& text) {
+        ::PostMessageW(window, WM_COMMAND, ID_OPEN_URL, 0);
+        HWND dialog = nullptr;
+        const auto asked = clock_type::now();
+        // Made, and shown once its controls are.
+        auto shown = [&] { return dialog != nullptr && ::IsWindowVisible(dialog) && ::GetDlgItem(dialog, IDC_URL_COMBO); };
+        while (!shown() && since(asked) < milliseconds(5000)) {
+            dialog = window_of(child.process_id, open_url_dialogue_class);
+            if (!shown()) ::Sleep(1);
+        }
+        EXPECT_LE(since(asked).count(), 100) << "the dialogue came up";
+        if (dialog == nullptr) return false;
+        DWORD_PTR result = 0;
+        return ::SendMessageTimeoutW(::GetDlgItem(dialog, IDC_URL_COMBO), WM_SETTEXT, 0,
+                                     reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 5000, &result) != 0 &&
+               ::SendMessageTimeoutW(dialog, WM_COMMAND, IDOK, 0, SMTO_NORMAL, 5000, &result) != 0;
+    };
+    const std::wstring block = single_instance::encode({handed});
+    COPYDATASTRUCT handed_over = {single_instance::media_tag, static_cast<DWORD>(block.size() * sizeof(wchar_t)),
+                                  const_cast<wchar_t*>(block.data())};
+
+    struct row {
+        const char* name;
+        std::function<bool()> act;  // false when the window did not take it
+    };
+    const row rows[] = {
+        {"nothing", [] { return true; }},
+        {"V", [&] { return key('V'); }},
+        {"Z", [&] { return key('Z'); }},
+        {"X", [&] { return key('X'); }},
+        {"Right", [&] { return key(VK_RIGHT); }},
+        {"Up", [&] { return key(VK_UP); }},
+        {"Period", [&] { return key(VK_OEM_PERIOD); }},
+        {"Zoom 200 %", [&] { return command(ID_ZOOM_200); }},
+        {"a play mode", [&] { return command(ID_MODE_NORMAL); }},
+        // Each of these replaces the one before; only the hand-over is carried out.
+        {"Open URL", [&] { return open_url(loading); }},
+        {"Close File", [&] { return command(ID_CLOSE_FILE); }},
+        {"a hand-over from another tolvik",
+         [&] { return send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&handed_over)); }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto start = clock_type::now();
+        EXPECT_TRUE(r.act());
+        EXPECT_LE(since(start).count(), 100);
+        // What it posted to the window is handled too: the window, uncovered, is drawn again.
+        const std::uint32_t before = presented_in(test_utility::read_file(out));
+        const auto uncovered = clock_type::now();
+        ::InvalidateRect(window, nullptr, FALSE);
+        while (presented_in(test_utility::read_file(out)) == before && since(uncovered) < milliseconds(5000)) ::Sleep(1);
+        EXPECT_LE(since(uncovered).count(), 100) << "a frame presented";
+    }
+    // All of it while the source was still opening.
+    EXPECT_LT(since(load_began).count(), 4500);
+    EXPECT_EQ(std::string::npos, test_utility::read_file(out).find("new state: stopped"));
+
+    // After the load: the keys' changes and the hand-over's medium, which
+    // plays. Under Wine the trace's wide text reaches the output in the ANSI
+    // code page, where Z's minus sign is a hyphen.
+    const std::string subtitle_delay = "Subtitle delay ";
+    const std::string earlier = subtitle_delay + (test_utility::running_under_wine() ? "-" : "\xE2\x88\x92") + "0.1 s";
+    for (const std::string& line :
+         {std::string("Cannot seek"), std::string("Subtitles off"), earlier, subtitle_delay + "0.0 s"})
+        EXPECT_TRUE(test_utility::wait_for_text(out, line + "\n", 20000, &child)) << line << test_utility::read_file(out);
+    const std::string load_line = "unsigned __int64 __cdecl tolvik::do_load(void)\n";
+    auto handed_plays = [&] {
+        const std::string text = test_utility::read_file(out);
+        const std::size_t second = text.find(load_line, text.find(load_line) + 1);
+        return second != std::string::npos && text.find("new state: playing", second) != std::string::npos;
+    };
+    const auto waited = clock_type::now();
+    while (!handed_plays() && !child.wait(0) && since(waited) < milliseconds(20000)) ::Sleep(10);
+    EXPECT_TRUE(handed_plays()) << test_utility::read_file(out);
+    EXPECT_EQ(2u, count_of(test_utility::read_file(out), load_line)) << "the replaced opens loaded nothing";
+    wchar_t title[MAX_PATH] = {};
+    ::GetWindowTextW(window, title, MAX_PATH);
+    EXPECT_EQ(std::wstring(L"track_a.avi"), title);
+
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(child.wait(10000));
+    EXPECT_EQ(0u, child.exit_code());
+}

@@ -206,7 +206,10 @@ TEST_F(drop_target_test, dropping_files_and_folders_makes_them_the_playlist_in_o
         effect = DROPEFFECT_COPY;
         EXPECT_EQ(S_OK, target->Drop(data, 0, POINTL{200, 200}, &effect));
         EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), effect);
-        EXPECT_EQ(c.playlist, std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()));
+        // Once the load the drop before queued has ended.
+        auto playlist = [&] { return std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()); };
+        test_support::pump_until([&] { return playlist() == c.playlist; }, std::chrono::seconds(15));
+        EXPECT_EQ(c.playlist, playlist());
         EXPECT_EQ(c.playlist.front(), *player.playlist_position);
         wchar_t text[MAX_PATH] = {};
         ::GetWindowTextW(handle, text, MAX_PATH);

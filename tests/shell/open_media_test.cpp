@@ -175,9 +175,16 @@ TEST_F(loading_window_test, a_second_open_while_the_first_still_loads_plays_the_
     const std::wstring first = test_support::media_path(L"clip_640x480_25.avi");
     const std::wstring second = test_support::media_path(L"clip_320x240_50.avi");
     main.open_media(first);
-    // The first load is queued or running: the state may still read unloaded.
+    // The first load is queued or running: the state may still read
+    // unloaded. The second open does not wait for it; the window names the
+    // second medium at once, which replaces the first once its load has ended.
     main.open_media(second);
-    EXPECT_EQ(std::vector<std::wstring>{second}, playlist_of(player));
+    EXPECT_EQ(L"clip_320x240_50.avi", text_of(handle));
+    ASSERT_TRUE(test_support::pump_until(
+        [&] {
+            return player.state == player_state::playing && playlist_of(player) == std::vector<std::wstring>{second};
+        },
+        std::chrono::seconds(15)));
     settle(player);
     EXPECT_EQ(player_state::playing, static_cast<player_state>(player.state));
     EXPECT_EQ(std::vector<std::wstring>{second}, playlist_of(player));

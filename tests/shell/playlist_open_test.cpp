@@ -79,6 +79,8 @@ TEST_F(loading_window_test, bad_playlist_files_take_bounded_time_and_leave_the_p
         if (c.playlist.empty()) {
             EXPECT_TRUE(capture.contains_line("Nothing to open in " + utf8(c.list)));
         } else {
+            // Once the load the case before queued has ended.
+            test_support::pump_until([&] { return playlist_of(player) == c.playlist; }, std::chrono::seconds(15));
             EXPECT_EQ(c.playlist, playlist_of(player));
         }
     }
@@ -87,6 +89,7 @@ TEST_F(loading_window_test, bad_playlist_files_take_bounded_time_and_leave_the_p
         const auto start = std::chrono::steady_clock::now();
         main.open_items({folder.write(L"names.m3u", names)});
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        test_support::pump_until([&] { return player.playlist.size() == 10000u; }, std::chrono::seconds(15));
         EXPECT_EQ(10000u, player.playlist.size());
         EXPECT_TRUE(capture.contains_line("Playlist cut at 10000 entries, before " + utf8(folder.path) +
                                           "\\clip10000.avi"));
@@ -94,8 +97,9 @@ TEST_F(loading_window_test, bad_playlist_files_take_bounded_time_and_leave_the_p
 
     // The player opens and plays a medium after all of it.
     main.open_items({clip});
-    ASSERT_TRUE(harness.wait_for_state(player_state::playing));
-    EXPECT_EQ(std::vector<std::wstring>{clip}, playlist_of(player));
+    ASSERT_TRUE(test_support::pump_until(
+        [&] { return player.state == player_state::playing && playlist_of(player) == std::vector<std::wstring>{clip}; },
+        std::chrono::seconds(15)));
     EXPECT_EQ(640, player.video_size.width);
     player.unload_all();
 }

@@ -4,10 +4,13 @@
 #include "resource.h"
 #include "support/debug_capture.h"
 #include "support/test_media.h"
+#include "utility/owned_handle.h"
+#include "utility/scoped_lock.h"
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,6 +129,29 @@ TEST_F(taskbar_loading_test, closing_a_playing_medium_takes_the_bar_away)
     ASSERT_EQ(player_state::unloaded, player.state.load());
     main.follow_taskbar(handle);
     EXPECT_EQ((strings{"state none", "update Play"}), new_calls());
+}
+
+// A Next's load holds the player's lock through its source's opening: the
+// button follows the player without waiting for it.
+TEST_F(taskbar_loading_test, following_the_player_while_a_load_holds_its_lock_does_not_wait)
+{
+    main.open_media_list({test_support::media_path(L"long_320x240_25.avi")});
+    ASSERT_TRUE(harness.wait_for_state(player_state::playing));
+    ASSERT_TRUE(button_created());
+    const utility::owned_handle held(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const utility::owned_handle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread load([&] {
+        utility::scoped_lock hold(player.player_lock);
+        ::SetEvent(held);
+        ::WaitForSingleObject(release, 10000);
+    });
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(held, 10000));
+    const auto start = std::chrono::steady_clock::now();
+    main.follow_taskbar(handle);
+    const auto taken = std::chrono::steady_clock::now() - start;
+    ::SetEvent(release);
+    load.join();
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(taken).count(), 100);
 }
 
 TEST_F(taskbar_loading_test, the_thumbnail_buttons_send_the_panel_commands)
