@@ -9,15 +9,17 @@ std::uint32_t subtitles::state::begin_medium()
 {
     current.reset();
     ++track_number;
+    current_path.clear();
     delay_by = 0;
     return ++medium_number;
 }
 
-bool subtitles::state::install(std::uint32_t medium, std::shared_ptr<const track> read)
+bool subtitles::state::install(std::uint32_t medium, std::shared_ptr<const track> read, const std::wstring& path)
 {
     if (medium != medium_number) return false;
     current = std::move(read);
     ++track_number;
+    current_path = path;
     return true;
 }
 

@@ -35,11 +35,13 @@ public:
 
     // The track read for a medium; false (and nothing changes) when that
     // medium is no longer the one loaded.
-    bool install(std::uint32_t medium, std::shared_ptr<const track> read);
+    bool install(std::uint32_t medium, std::shared_ptr<const track> read, const std::wstring& path);
     bool has_track() const { return current != nullptr; }
+    const std::wstring& path() const { return current_path; }
 
     // V: returns whether they show now.
     bool toggle_visible();
+    bool visible() const { return showing; }
     // Z and X: `steps` of delay_step later (earlier when negative); returns the delay.
     std::int64_t shift(int steps);
     std::int64_t delay() const { return delay_by; }
@@ -54,6 +56,7 @@ private:
 
     std::atomic<std::uint32_t> medium_number{0};
     std::shared_ptr<const track> current;
+    std::wstring current_path;
     bool showing = true;
     std::int64_t delay_by = 0;
     // Counts the tracks installed (from 1); with a stretch's key it names

@@ -29,7 +29,7 @@ void tolvik::install_subtitles(std::uint32_t medium, const subtitles::outcome& f
         // Not the state: a load's state is set only after the load has let
         // go of the lock, and the cues may be read by then.
         if (!has_video) outcome = L" not shown: the medium loaded has no video";
-        else if (!subtitle_choice.install(medium, found.cues))
+        else if (!subtitle_choice.install(medium, found.cues, found.path))
             outcome = L" not shown: another medium was loaded meanwhile";
     }
     utility::wdout << L"Subtitles " << found.path << outcome << std::endl;

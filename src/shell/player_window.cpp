@@ -191,7 +191,13 @@ LRESULT player_window::message_proc(HWND hwnd, UINT message, WPARAM wparam, LPAR
 
 void player_window::onDestroy(HWND hwnd)
 {
-    if (player->close_time_limit != nullptr) player->close_time_limit->start();
+    if (player->close_time_limit != nullptr) {
+        // A source that is still opening cannot be cut short, and nothing
+        // the program holds needs an orderly end: waiting out the close's
+        // time limit would only keep the user waiting.
+        if (player->load_ahead()) player->close_time_limit->end_now("Closed during a load: the process ends now");
+        player->close_time_limit->start();
+    }
     player->unload_all();
     player->stop_render_thread();
     ::RevokeDragDrop(hwnd);

@@ -24,11 +24,17 @@ void exit_time_limit::start()
 DWORD exit_time_limit::watch(void*)
 {
     if (::WaitForSingleObject(stop, milliseconds) != WAIT_TIMEOUT) return 0;
-    utility::dout << trace_line << std::endl;
+    end_now(trace_line);
+}
+
+void exit_time_limit::end_now(const std::string& line)
+{
+    utility::dout << line << std::endl;
     // Whatever the other threads wait for, nothing of theirs runs from here
     // on: not the DLLs' detach code either, which an orderly exit would run.
     ::TerminateProcess(::GetCurrentProcess(), exit_code);
-    return 0;
+    // TerminateProcess of the own process does not return once it succeeds.
+    ::ExitProcess(exit_code);
 }
 
 } // namespace utility

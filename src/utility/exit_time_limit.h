@@ -22,6 +22,9 @@ public:
 
     // Starts the time; only the first call counts.
     void start();
+    // Ends the process at once with the same exit code, `line` in the trace:
+    // for a close that has nothing left to finish in order.
+    [[noreturn]] void end_now(const std::string& line);
 
 private:
     DWORD watch(void*);

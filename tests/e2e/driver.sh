@@ -369,6 +369,8 @@ e2e_wine_teardown_fault() {
     why="a given-up Stop"
   elif tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Warning: the player was still closing after '; then
     why="a close past its time limit"
+  elif tail -n +$((from + 1)) "$e2e_dir/trace.txt" | grep -q '^Closed during a load: the process ends now$'; then
+    why="a close during a load"
   else
     return 1
   fi

@@ -91,7 +91,8 @@ TEST(subtitle_state, delay_moves_the_cues_and_hiding_shows_none)
     subtitles::state subtitles_now;
     const std::uint32_t medium = subtitles_now.begin_medium();
     ASSERT_TRUE(subtitles_now.install(
-        medium, std::make_shared<const subtitles::track>(std::vector<subtitles::cue>{make_cue(1000, 2500, L"a")})));
+        medium, std::make_shared<const subtitles::track>(std::vector<subtitles::cue>{make_cue(1000, 2500, L"a")}),
+        L"a.srt"));
     const struct {
         int steps;  // delay keys pressed before, from none
         std::int64_t at_ms;
@@ -125,7 +126,7 @@ TEST(subtitle_state, generation_moves_only_when_the_shown_set_changes)
     const auto track = [](std::vector<subtitles::cue> cues) {
         return std::make_shared<const subtitles::track>(std::move(cues));
     };
-    ASSERT_TRUE(subtitles_now.install(medium, track({make_cue(1000, 2000, L"a"), make_cue(1500, 3000, L"b")})));
+    ASSERT_TRUE(subtitles_now.install(medium, track({make_cue(1000, 2000, L"a"), make_cue(1500, 3000, L"b")}), L"1"));
     std::uint32_t generation = subtitles_now.texts_at(0).generation;
     const struct {
         const char* step;
@@ -157,7 +158,7 @@ TEST(subtitle_state, generation_moves_only_when_the_shown_set_changes)
     subtitles_now.toggle_visible();
     EXPECT_NE(generation, subtitles_now.texts_at(2500 * ms).generation);
     generation = subtitles_now.texts_at(2500 * ms).generation;
-    ASSERT_TRUE(subtitles_now.install(medium, track({make_cue(1000, 2000, L"a"), make_cue(1500, 3000, L"b")})));
+    ASSERT_TRUE(subtitles_now.install(medium, track({make_cue(1000, 2000, L"a"), make_cue(1500, 3000, L"b")}), L"2"));
     EXPECT_NE(generation, subtitles_now.texts_at(2500 * ms).generation);
 }
 
@@ -167,16 +168,16 @@ TEST(subtitle_state, a_track_belongs_to_its_medium)
     const std::uint32_t first = subtitles_now.begin_medium();
     const auto cues = std::make_shared<const subtitles::track>(std::vector<subtitles::cue>{make_cue(0, 1000, L"a")});
     subtitles_now.shift(2);
-    ASSERT_TRUE(subtitles_now.install(first, cues));
+    ASSERT_TRUE(subtitles_now.install(first, cues, L"a.srt"));
     const std::uint32_t second = subtitles_now.begin_medium();
     // The new medium starts with none, and without the delay.
     EXPECT_FALSE(subtitles_now.has_track());
     EXPECT_EQ(0, subtitles_now.delay());
     EXPECT_EQ(0u, subtitles_now.texts_at(500 * ms).cues.count);
     // Read for the medium before: not shown with this one.
-    EXPECT_FALSE(subtitles_now.install(first, cues));
+    EXPECT_FALSE(subtitles_now.install(first, cues, L"a.srt"));
     EXPECT_FALSE(subtitles_now.has_track());
-    EXPECT_TRUE(subtitles_now.install(second, cues));
+    EXPECT_TRUE(subtitles_now.install(second, cues, L"a.srt"));
     EXPECT_EQ(1u, subtitles_now.texts_at(500 * ms).cues.count);
 }
 

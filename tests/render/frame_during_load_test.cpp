@@ -424,8 +424,8 @@ TEST_F(frame_during_load, an_ending_while_an_open_waits_loads_nothing_more)
     player.unload_all();
 }
 
-// The program closed while its source opens ends within the close's time
-// limit, without waiting for the load.
+// The program closed while its source opens ends at once, without waiting
+// for the load or for the close's time limit.
 TEST(closing_during_load, ends_the_program_within_a_second)
 {
     const std::wstring event_name = L"tolvik-closing-during-load-" + std::to_wstring(::GetCurrentProcessId());
@@ -438,10 +438,9 @@ TEST(closing_during_load, ends_the_program_within_a_second)
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(entered, 30000))
         << "the load began; the program " << (child.wait(0) ? "ended with " + std::to_string(child.exit_code()) : std::string("runs"));
     const auto closed = clock_type::now();
-    // The window is closed at once; the time limit runs from its end, and a
-    // process takes a moment to go.
+    // The window is closed at once, and a process takes a moment to go.
     ASSERT_TRUE(child.wait(10000));
-    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - closed).count(), 1500);
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(clock_type::now() - closed).count(), 1000);
     EXPECT_EQ(0u, child.exit_code());
 }
 
