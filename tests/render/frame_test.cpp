@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -506,6 +508,34 @@ TEST_F(frame_test, the_splash_copied_each_frame_is_the_splash_the_quad_draws)
                 different += channel_distance(copied.rgb(x, y), drawn.rgb(x, y)) > 1;
         EXPECT_EQ(0, different);
     }
+}
+
+// The working set, which under Wine is the process's resident memory.
+std::int64_t working_set()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    EXPECT_TRUE(::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters));
+    return static_cast<std::int64_t>(counters.WorkingSetSize);
+}
+
+// Frames of the splash make no draw call: under Wine a device's first one
+// makes a 64 MiB buffer that Mesa fills with zeros (docs/wine.md), for good.
+TEST_F(frame_test, frames_of_the_splash_alone_cost_no_draw_call_memory)
+{
+    const layout_case cases[] = {
+        {"at its own size", {320, 240}, {320, 240}},
+        {"stretched", {1024, 768}, {800, 450}},
+        {"squeezed", {200, 150}, {200, 150}},
+    };
+    const std::int64_t before = working_set();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show_at(c.window, c.picture);
+        player.render();
+        ASSERT_TRUE(player.scene->splash_picture) << "the frame drew the splash itself";
+    }
+    EXPECT_LT(working_set() - before, std::int64_t(32) << 20);
 }
 
 // A picture copied at its own size is under the controls, not over them.
