@@ -677,12 +677,16 @@ TEST_F(frame_test, without_a_device_nothing_is_drawn_and_the_failure_traced)
 
 TEST_F(frame_test, a_drawing_failure_inside_the_scene_is_traced_there_and_the_frame_presented)
 {
-    // A strip whose buffer is gone cannot be drawn.
+    // A picture shown scaled is drawn as a quad, and a strip whose buffer
+    // is gone cannot be drawn.
+    present_video(patterned_video(320, 240));
+    show_at({640, 480}, {640, 480});
     player.scene->video_strip->invalidate_device_objects();
     debug_capture capture;
     player.render();
     EXPECT_EQ((std::vector<std::string>{"void __cdecl player_scene::render(void) 80004003"}), capture.lines());
     EXPECT_EQ(S_OK, player.scene->video_strip->restore_device_objects());
+    unload_video();
 }
 
 TEST_F(frame_test, the_pointer_position_reaches_the_controls)
