@@ -538,6 +538,21 @@ TEST_F(frame_test, frames_of_the_splash_alone_cost_no_draw_call_memory)
     EXPECT_LT(working_set() - before, std::int64_t(32) << 20);
 }
 
+// The bands' strips and the caption's mesh draw from one such buffer: Wine
+// makes one for each kind of buffer a draw reads (docs/wine.md).
+TEST_F(frame_test, the_bands_and_the_caption_cost_one_draw_call_buffer)
+{
+    const std::int64_t before = working_set();
+    show_at({640, 480}, {640, 480});
+    player.scene->set_mouse_position(300, 470);
+    for (int i = 0; i < 10; ++i) player.render();
+    player_controls& controls = *player.scene->controls;
+    ASSERT_TRUE(controls.caption_mesh);
+    ASSERT_TRUE(controls::reaches_below_top_edge(controls.caption_transform._42 + controls.caption_low, 480))
+        << "the caption is not drawn";
+    EXPECT_LT(working_set() - before, std::int64_t(96) << 20);
+}
+
 // A picture copied at its own size is under the controls, not over them.
 TEST_F(frame_test, the_bands_are_drawn_over_a_picture_shown_at_its_own_size)
 {
