@@ -2,20 +2,24 @@
 // triangle at a time: the device is made as the player makes it (the
 // extended object, hardware vertex processing, multithreaded, a 16-bit depth
 // buffer), one frame is cleared and presented, then one triangle is drawn
-// and presented. It prints the process's working set and its peak (under
-// Wine the process's VmRSS and VmHWM) at the start, after the device, after
-// the cleared frame and after the drawn one.
+// and presented, then each way given draws its triangle and presents, in
+// turn on the same device. It prints the process's working set and its peak
+// (under Wine the process's VmRSS and VmHWM) at the start, after the device,
+// after the cleared frame and after each way's frame.
 //
-//   first_draw_memory WAY [WIDTH HEIGHT]   (back buffer, default 320 240)
+//   first_draw_memory WAY...
 //
 // WAY: clear        no draw call at all
 //      stretch      StretchRect of a render-target texture, no draw call
 //      default      default-pool vertex buffer, D3DUSAGE_WRITEONLY, locked with 0
+//      readable     default-pool vertex buffer without WRITEONLY, locked with 0
 //      dynamic      default-pool vertex buffer, DYNAMIC|WRITEONLY, locked with DISCARD
 //      sysmem       system-memory vertex buffer
 //      up           DrawPrimitiveUP
 //      indexed_up   DrawIndexedPrimitiveUP
 //      mesh         an ID3DXMesh (system-memory options) drawn with DrawSubset
+//      mesh_default an ID3DXMesh in the default pool with the caption's options
+//                   (32-bit indices, N-patches usage)
 //      mesh_managed an ID3DXMesh in the managed pool (the plain object, as
 //                   the extended device has no managed pool)
 #include "utility/com_error.h"
@@ -77,7 +81,12 @@ ID3DXMeshPtr triangle_mesh(IDirect3DDevice9* device, DWORD options)
     fill(data, triangle, sizeof triangle);
     utility::com_check(mesh->UnlockVertexBuffer());
     utility::com_check(mesh->LockIndexBuffer(0, &data));
-    fill(data, triangle_indices, sizeof triangle_indices);
+    if (options & D3DXMESH_32BIT) {
+        const DWORD wide[3] = {0, 1, 2};
+        fill(data, wide, sizeof wide);
+    } else {
+        fill(data, triangle_indices, sizeof triangle_indices);
+    }
     utility::com_check(mesh->UnlockIndexBuffer());
     DWORD* attributes = nullptr;
     utility::com_check(mesh->LockAttributeBuffer(0, &attributes));
@@ -108,8 +117,11 @@ void draw(IDirect3DDevice9* device, const std::string& way, UINT width, UINT hei
     } else if (way == "indexed_up") {
         utility::com_check(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, triangle_indices,
                                                           D3DFMT_INDEX16, triangle, sizeof(vertex)));
-    } else if (way == "mesh" || way == "mesh_managed") {
-        const ID3DXMeshPtr mesh = triangle_mesh(device, way == "mesh" ? D3DXMESH_SYSTEMMEM : D3DXMESH_MANAGED);
+    } else if (way == "mesh" || way == "mesh_managed" || way == "mesh_default") {
+        const DWORD options = way == "mesh"           ? D3DXMESH_SYSTEMMEM
+                              : way == "mesh_managed" ? D3DXMESH_MANAGED
+                                                      : D3DXMESH_32BIT | D3DXMESH_NPATCHES;
+        const ID3DXMeshPtr mesh = triangle_mesh(device, options);
         utility::com_check(mesh->DrawSubset(0));
     } else {
         IDirect3DVertexBuffer9Ptr buffer;
@@ -117,6 +129,8 @@ void draw(IDirect3DDevice9* device, const std::string& way, UINT width, UINT hei
             buffer = vertex_buffer(device, D3DUSAGE_WRITEONLY, D3DPOOL_DEFAULT, 0);
         else if (way == "dynamic")
             buffer = vertex_buffer(device, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DPOOL_DEFAULT, D3DLOCK_DISCARD);
+        else if (way == "readable")
+            buffer = vertex_buffer(device, 0, D3DPOOL_DEFAULT, 0);
         else if (way == "sysmem")
             buffer = vertex_buffer(device, 0, D3DPOOL_SYSTEMMEM, 0);
         else
@@ -131,12 +145,12 @@ void draw(IDirect3DDevice9* device, const std::string& way, UINT width, UINT hei
 int run(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: first_draw_memory WAY [WIDTH HEIGHT]\n");
+        std::fprintf(stderr, "usage: first_draw_memory WAY...\n");
         return 2;
     }
-    const std::string way = argv[1];
-    const UINT width = argc >= 4 ? static_cast<UINT>(std::atoi(argv[2])) : 320;
-    const UINT height = argc >= 4 ? static_cast<UINT>(std::atoi(argv[3])) : 240;
+    const UINT width = 320, height = 240;
+    bool managed = false;
+    for (int i = 1; i < argc; ++i) managed = managed || std::string(argv[i]) == "mesh_managed";
     report("start");
 
     HWND window = ::CreateWindowExW(0, L"STATIC", L"first draw", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
@@ -144,7 +158,7 @@ int run(int argc, char** argv)
     if (window == nullptr) _com_issue_error(HRESULT_FROM_WIN32(::GetLastError()));
 
     IDirect3D9Ptr direct3d;
-    if (way == "mesh_managed") {
+    if (managed) {
         direct3d.Attach(utility::com_check_pointer(::Direct3DCreate9(D3D_SDK_VERSION)));
     } else {
         IDirect3D9Ex* extended = nullptr;
@@ -174,10 +188,13 @@ int run(int argc, char** argv)
     utility::com_check(device->Present(nullptr, nullptr, nullptr, nullptr));
     report("cleared");
 
-    utility::com_check(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0));
-    draw(device, way, width, height);
-    utility::com_check(device->Present(nullptr, nullptr, nullptr, nullptr));
-    report(("drawn " + way).c_str());
+    for (int i = 1; i < argc; ++i) {
+        const std::string way = argv[i];
+        utility::com_check(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0));
+        draw(device, way, width, height);
+        utility::com_check(device->Present(nullptr, nullptr, nullptr, nullptr));
+        report(way.c_str());
+    }
 
     device = nullptr;
     direct3d = nullptr;
