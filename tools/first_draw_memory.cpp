@@ -5,7 +5,8 @@
 // and presented, then each way given draws its triangle and presents, in
 // turn on the same device. It prints the process's working set and its peak
 // (under Wine the process's VmRSS and VmHWM) at the start, after the device,
-// after the cleared frame and after each way's frame.
+// after the cleared frame and after each way's frame, with how long that
+// frame took.
 //
 //   first_draw_memory WAY...
 //
@@ -190,10 +191,16 @@ int run(int argc, char** argv)
 
     for (int i = 1; i < argc; ++i) {
         const std::string way = argv[i];
+        LARGE_INTEGER frequency, start, end;
+        ::QueryPerformanceFrequency(&frequency);
+        ::QueryPerformanceCounter(&start);
         utility::com_check(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0));
         draw(device, way, width, height);
         utility::com_check(device->Present(nullptr, nullptr, nullptr, nullptr));
+        ::QueryPerformanceCounter(&end);
         report(way.c_str());
+        std::printf("%-14s the frame took %.1f ms\n", "",
+                    1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart));
     }
 
     device = nullptr;
