@@ -39,8 +39,9 @@ const render_state_value render_states[] = {
     {D3DRS_ALPHABLENDENABLE, TRUE},
     {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
     {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
-    {D3DRS_ZENABLE, D3DZB_TRUE},
-    {D3DRS_ZWRITEENABLE, TRUE},
+    // Nothing is depth-tested: the device has no depth buffer.
+    {D3DRS_ZENABLE, D3DZB_FALSE},
+    {D3DRS_ZWRITEENABLE, FALSE},
 };
 
 const sampler_state_value sampler_states[] = {
@@ -85,8 +86,11 @@ D3DPRESENT_PARAMETERS presentation_parameters(const D3DDISPLAYMODE& mode, HWND w
     p.SwapEffect = D3DSWAPEFFECT_COPY;
     p.hDeviceWindow = window;
     p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
+    // What is drawn is drawn in order: the picture, the bands, the caption
+    // (all of one opaque colour), the text. A depth buffer of the back
+    // buffer's size would be 4 MiB at 1920 × 1080 and change no pixel.
+    p.EnableAutoDepthStencil = FALSE;
+    p.AutoDepthStencilFormat = D3DFMT_UNKNOWN;
     p.Flags = D3DPRESENTFLAG_VIDEO;
     p.FullScreen_RefreshRateInHz = 0;
     p.PresentationInterval = D3DPRESENT_INTERVAL_ONE;

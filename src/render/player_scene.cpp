@@ -120,15 +120,11 @@ void player_scene::draw_picture(IDirect3DTexture9* texture, dimensions size, dim
     update_video_quad(size.width, size.height);
     set_quad_colours(0xFFFFFFFF);
     video_strip->update_vertex_buffer();
-    // The picture is opaque and drawn first: neither blended nor
-    // depth-tested. The controls over it blend and test again.
+    // The picture is opaque and drawn first: not blended. The controls over
+    // it blend again.
     utility::com_check(device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE));
-    utility::com_check(device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE));
     IDirect3DDevice9* drawing = device.GetInterfacePtr();
-    utility::scope_guard restore([drawing] {
-        drawing->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-        drawing->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    });
+    utility::scope_guard restore([drawing] { drawing->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE); });
     video_strip->draw(texture);
 }
 
@@ -197,37 +193,18 @@ IDirect3DTexture9Ptr player_scene::splash_at(dimensions size)
     splash_picture = nullptr;
     splash_picture_size = size;
 
+    // Stretched by a copy rather than drawn as a quad: under Wine the
+    // device's first draw call costs 64 MiB (docs/wine.md), and a player
+    // that shows only the splash and then a picture at its own size draws
+    // nothing else.
     IDirect3DTexture9Ptr target;
-    IDirect3DSurface9Ptr target_level, previous_target, previous_depth;
+    IDirect3DSurface9Ptr target_level, splash_level;
     if (FAILED(device->CreateTexture(size.width, size.height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
                                      D3DPOOL_DEFAULT, &target, nullptr)) ||
-        FAILED(target->GetSurfaceLevel(0, &target_level)) || FAILED(device->GetRenderTarget(0, &previous_target)))
+        FAILED(target->GetSurfaceLevel(0, &target_level)) || FAILED(splash_texture->GetSurfaceLevel(0, &splash_level)) ||
+        FAILED(device->StretchRect(splash_level, nullptr, target_level, nullptr, D3DTEXF_LINEAR)))
+        // The frame draws the quad itself then.
         return IDirect3DTexture9Ptr();
-    // No depth buffer while drawing into the target: the picture is not
-    // depth-tested, and the device's buffer may be smaller than the target.
-    device->GetDepthStencilSurface(&previous_depth);
-    IDirect3DDevice9* drawing = device.GetInterfacePtr();
-    IDirect3DSurface9* back = previous_target.GetInterfacePtr();
-    IDirect3DSurface9* depth = previous_depth.GetInterfacePtr();
-    utility::scope_guard put_back([drawing, back, depth] {
-        drawing->SetRenderTarget(0, back);
-        drawing->SetDepthStencilSurface(depth);
-    });
-    try {
-        utility::com_check(device->SetRenderTarget(0, target_level));
-        utility::com_check(device->SetDepthStencilSurface(nullptr));
-        const D3DXMATRIX projection =
-            frame_projection(size, frame_region{static_cast<UINT>(size.width), static_cast<UINT>(size.height)});
-        utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
-        utility::com_check(device->BeginScene());
-        utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
-        draw_picture(splash_texture, size, size);
-        end_scene.dismiss();
-        utility::com_check(device->EndScene());
-    } catch (const _com_error&) {
-        // The frame draws the quad itself then, and traces what keeps failing.
-        return IDirect3DTexture9Ptr();
-    }
     splash_picture = target;
     return splash_picture;
 }

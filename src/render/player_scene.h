@@ -37,7 +37,7 @@ public:
     // frame, unless the frame has already copied it onto the back buffer at
     // its own size, and the controls over it.
     void render(dimensions picture, dimensions client, bool picture_copied);
-    // The splash image as the picture shows it at `size`, drawn into a
+    // The splash image as the picture shows it at `size`, stretched into a
     // render target of that size once per size and device, so that a frame
     // copies it instead of drawing it; null when it cannot be made.
     IDirect3DTexture9Ptr splash_at(dimensions size);

@@ -202,9 +202,5 @@ void screen_text::draw(int x, int y, dimensions client, float alpha)
     utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
     utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE));
     utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE));
-    // Over everything drawn before it, whatever depth that left.
-    utility::com_check(device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE));
-    IDirect3DDevice9* drawing = device.GetInterfacePtr();
-    utility::scope_guard depth_back([drawing] { drawing->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE); });
     quad.draw(texture);
 }

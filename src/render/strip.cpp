@@ -16,8 +16,9 @@ HRESULT strip::restore_device_objects()
 {
     vertex_buffer = nullptr;
     const UINT length = static_cast<UINT>(vertices.size() * sizeof(strip_vertex));
-    utility::com_check(
-        device->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, strip_vertex_fvf, D3DPOOL_DEFAULT, &vertex_buffer, nullptr));
+    // Made as the caption's mesh makes its buffers (default pool, readable):
+    // under Wine each kind of buffer a draw reads costs 64 MiB (docs/wine.md).
+    utility::com_check(device->CreateVertexBuffer(length, 0, strip_vertex_fvf, D3DPOOL_DEFAULT, &vertex_buffer, nullptr));
     return S_OK;
 }
 

@@ -40,8 +40,15 @@ n=$(e2e_trace_lines)
 e2e_key Down
 e2e_wait_trace_match '^volume -?[0-9]+: the graph has -?[0-9]+$' 5 "$n" >/dev/null
 t=$(date +%s%N)
-shot=$(e2e_screenshot notice_over_white)
-dark=$(e2e_dark_pixels "$shot" $notice_area)
+# The notice comes with the next frame, within 1 s. The first frame that
+# draws anything but copies takes some 30 ms longer under Wine (its
+# Direct3D makes a 64 MiB buffer then, docs/wine.md), and this is it.
+while :; do
+  shot=$(e2e_screenshot notice_over_white)
+  dark=$(e2e_dark_pixels "$shot" $notice_area)
+  [ "$dark" -lt 40 ] && [ "$(date +%s%N)" -lt $((t + 1000000000)) ] || break
+  sleep 0.05
+done
 e2e_log "the notice over white: $dark dark pixels"
 [ "$dark" -ge 40 ] || e2e_fail "no notice over the white picture after Down: $dark dark pixels ($shot)"
 # Nothing of it outside its corner.

@@ -80,8 +80,7 @@ TEST_F(device_test, the_device_covers_the_desktop_and_has_the_fixed_states)
     EXPECT_EQ(D3DSWAPEFFECT_COPY, p.SwapEffect);
     EXPECT_EQ(window, p.hDeviceWindow);
     EXPECT_TRUE(p.Windowed);
-    EXPECT_TRUE(p.EnableAutoDepthStencil);
-    EXPECT_EQ(D3DFMT_D16, p.AutoDepthStencilFormat);
+    EXPECT_FALSE(p.EnableAutoDepthStencil);
     EXPECT_EQ(DWORD(D3DPRESENTFLAG_VIDEO), p.Flags);
     EXPECT_EQ(0u, p.FullScreen_RefreshRateInHz);
     EXPECT_EQ(UINT(D3DPRESENT_INTERVAL_ONE), p.PresentationInterval);
@@ -99,8 +98,8 @@ TEST_F(device_test, the_device_covers_the_desktop_and_has_the_fixed_states)
     } render_states[] = {
         {D3DRS_CULLMODE, D3DCULL_NONE},        {D3DRS_LIGHTING, FALSE},
         {D3DRS_ALPHABLENDENABLE, TRUE},        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_ZENABLE, D3DZB_TRUE},
-        {D3DRS_ZWRITEENABLE, TRUE},
+        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_ZENABLE, D3DZB_FALSE},
+        {D3DRS_ZWRITEENABLE, FALSE},
     };
     for (const auto& s : render_states) {
         SCOPED_TRACE(s.state);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -556,6 +558,49 @@ TEST_F(frame_test, a_scaled_picture_copied_is_the_picture_the_quad_draws)
     }
 }
 
+// The working set, which under Wine is the process's resident memory.
+std::int64_t working_set()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    EXPECT_TRUE(::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters));
+    return static_cast<std::int64_t>(counters.WorkingSetSize);
+}
+
+// Frames of the splash make no draw call: under Wine a device's first one
+// makes a 64 MiB buffer that Mesa fills with zeros (docs/wine.md), for good.
+TEST_F(frame_test, frames_of_the_splash_alone_cost_no_draw_call_memory)
+{
+    const layout_case cases[] = {
+        {"at its own size", {320, 240}, {320, 240}},
+        {"stretched", {1024, 768}, {800, 450}},
+        {"squeezed", {200, 150}, {200, 150}},
+    };
+    const std::int64_t before = working_set();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show_at(c.window, c.picture);
+        player.render();
+        ASSERT_TRUE(player.scene->splash_picture) << "the frame drew the splash itself";
+    }
+    EXPECT_LT(working_set() - before, std::int64_t(32) << 20);
+}
+
+// The bands' strips and the caption's mesh draw from one such buffer: Wine
+// makes one for each kind of buffer a draw reads (docs/wine.md).
+TEST_F(frame_test, the_bands_and_the_caption_cost_one_draw_call_buffer)
+{
+    const std::int64_t before = working_set();
+    show_at({640, 480}, {640, 480});
+    player.scene->set_mouse_position(300, 470);
+    for (int i = 0; i < 10; ++i) player.render();
+    player_controls& controls = *player.scene->controls;
+    ASSERT_TRUE(controls.caption_mesh);
+    ASSERT_TRUE(controls::reaches_below_top_edge(controls.caption_transform._42 + controls.caption_low, 480))
+        << "the caption is not drawn";
+    EXPECT_LT(working_set() - before, std::int64_t(96) << 20);
+}
+
 // A picture copied at its own size is under the controls, not over them.
 TEST_F(frame_test, the_bands_are_drawn_over_a_picture_shown_at_its_own_size)
 {
@@ -695,12 +740,16 @@ TEST_F(frame_test, without_a_device_nothing_is_drawn_and_the_failure_traced)
 
 TEST_F(frame_test, a_drawing_failure_inside_the_scene_is_traced_there_and_the_frame_presented)
 {
-    // A strip whose buffer is gone cannot be drawn.
+    // A picture shown scaled is drawn as a quad, and a strip whose buffer
+    // is gone cannot be drawn.
+    present_video(patterned_video(320, 240));
+    show_at({640, 480}, {640, 480});
     player.scene->video_strip->invalidate_device_objects();
     debug_capture capture;
     player.render();
     EXPECT_EQ((std::vector<std::string>{"void __cdecl player_scene::render(void) 80004003"}), capture.lines());
     EXPECT_EQ(S_OK, player.scene->video_strip->restore_device_objects());
+    unload_video();
 }
 
 TEST_F(frame_test, the_pointer_position_reaches_the_controls)

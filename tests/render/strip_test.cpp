@@ -46,7 +46,9 @@ TEST_F(strip_test, is_built_with_zeroed_vertices_and_no_device)
     EXPECT_FALSE(s.vertex_buffer);
 }
 
-TEST_F(strip_test, restoring_makes_a_write_only_default_pool_buffer_for_all_vertices)
+// Usage 0, as the caption mesh's buffers: under Wine a write-only buffer
+// would be drawn from a 64 MiB buffer of its own (docs/wine.md).
+TEST_F(strip_test, restoring_makes_a_readable_default_pool_buffer_for_all_vertices)
 {
     strip s(5);
     EXPECT_EQ(S_OK, s.create_device_objects(device));
@@ -56,7 +58,7 @@ TEST_F(strip_test, restoring_makes_a_write_only_default_pool_buffer_for_all_vert
     D3DVERTEXBUFFER_DESC description;
     ASSERT_EQ(S_OK, s.vertex_buffer->GetDesc(&description));
     EXPECT_EQ(5u * 24u, description.Size);
-    EXPECT_EQ(DWORD(D3DUSAGE_WRITEONLY), description.Usage);
+    EXPECT_EQ(0u, description.Usage);
     EXPECT_EQ(0x142u, description.FVF);
     EXPECT_EQ(D3DPOOL_DEFAULT, description.Pool);
 
