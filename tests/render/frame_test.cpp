@@ -740,10 +740,10 @@ TEST_F(frame_test, without_a_device_nothing_is_drawn_and_the_failure_traced)
 
 TEST_F(frame_test, a_drawing_failure_inside_the_scene_is_traced_there_and_the_frame_presented)
 {
-    // A picture shown scaled is drawn as a quad, and a strip whose buffer
-    // is gone cannot be drawn.
+    // A picture enlarged beyond the window is drawn as a quad, and a strip
+    // whose buffer is gone cannot be drawn.
     present_video(patterned_video(320, 240));
-    show_at({640, 480}, {640, 480});
+    show_at({640, 480}, {800, 600});
     player.scene->video_strip->invalidate_device_objects();
     debug_capture capture;
     player.render();
