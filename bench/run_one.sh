@@ -4,10 +4,10 @@
 #   run_one.sh player NAME CLIP [MODE]
 #                                 open CLIP in tolvik.exe with Ctrl+U, play to the end, close;
 #                                 MODE (below) is window unless given
-#   run_one.sh bare NAME CLIP [PLACE]
+#   run_one.sh bare NAME CLIP [SIZE]
 #                                 play CLIP with bare_graph_player.exe, its window
-#                                 the video's size, or PLACE: WxH (the client area)
-#                                 or full_screen (borderless over the screen)
+#                                 the video's size with a frame, or borderless
+#                                 and SIZE (WxH) at the screen's corner
 #   run_one.sh idle NAME SECONDS  tolvik.exe with nothing loaded for SECONDS
 #   run_one.sh memory NAME CLIP MINUTES
 #                                 CLIP in tolvik.exe on Repeat Track for MINUTES,
@@ -133,13 +133,14 @@ expect_size() {  # WxH what
   e2e_fail "the window is ${e2e_w}x$e2e_h, not $1, after $2"
 }
 
-# The panel mode's input, until killed: the pointer on the panel's bottom
-# row left of its first button, a pixel to one side and back, and Down and
-# Up in turn, once a second. Each key sent is a line in panel_keys.
+# The panel mode's input, until the file panel_stop is there: the pointer on
+# the panel's bottom row left of its first button, a pixel to one side and
+# back, and Down and Up in turn, once a second. Each key sent is a line in
+# panel_keys.
 panel_keys() {
   local i=0
   e2e_geometry
-  while :; do
+  while [ ! -e "$e2e_dir/panel_stop" ]; do
     xdotool mousemove --sync $((e2e_x + 3 + i % 2)) $((e2e_y + e2e_h - 2))
     if [ $((i % 2)) = 0 ]; then xdotool key Down; else xdotool key Up; fi
     echo key >>"$e2e_dir/panel_keys"
@@ -153,7 +154,7 @@ check_mode() {
   local sent got
   case $mode in
     panel)
-      sleep 0.3  # the last key's line
+      sleep 0.3  # the last key's trace line
       sent=$(wc -l <"$e2e_dir/panel_keys")
       got=$(grep -cE '^volume -?[0-9]+: the graph has -?[0-9]+$' "$e2e_dir/trace.txt" || true)
       [ "$sent" -ge 8 ] && [ "$got" = "$sent" ] || e2e_fail "$got volume lines for $sent keys"
@@ -188,15 +189,15 @@ case $kind in
       e2e_wait_trace "new state: playing" 30
       e2e_focus
       panel_keys &
-      e2e_pids+=($!)
       panel_keys_pid=$!
+      e2e_pids+=($panel_keys_pid)
     fi
     wait_trace_closely EC_COMPLETE 60
     mark end
     n=$(grep -nxF EC_COMPLETE "$e2e_dir/trace.txt" | head -n 1 | cut -d: -f1)
     if [ -n "${panel_keys_pid:-}" ]; then
-      kill "$panel_keys_pid" 2>/dev/null || true
-      wait "$panel_keys_pid" 2>/dev/null || true
+      touch "$e2e_dir/panel_stop"
+      wait "$panel_keys_pid"
     fi
     e2e_wait_trace "new state: stopped" 20 "$n"
     e2e_geometry
@@ -205,14 +206,9 @@ case $kind in
     e2e_close
     ;;
   bare)
-    place=()
-    case $fourth in
-      "") ;;
-      full_screen) place=(--full-screen) ;;
-      *x*) place=(--size "$fourth") ;;
-      *) e2e_fail "unknown place '$fourth'" ;;
-    esac
-    start_watched player "${BENCH_EXE:-$tolvik_build/tools/bare_graph_player.exe}" "${place[@]}" "$(e2e_winpath "$arg")"
+    size=()
+    [ -z "$fourth" ] || size=(--size "$fourth")
+    start_watched player "${BENCH_EXE:-$tolvik_build/tools/bare_graph_player.exe}" "${size[@]}" "$(e2e_winpath "$arg")"
     wait_trace_closely "bare graph: open" 30
     mark open
     wait_trace_closely "bare graph: complete" 60

@@ -2,7 +2,7 @@
 // player: a filter graph, RenderFile with the platform's default renderers,
 // Run, and wait for the end of the stream.
 //
-//   bare_graph_player [--size WxH | --full-screen] FILE
+//   bare_graph_player [--size WxH] FILE
 //   bare_graph_player --cycles N FILE
 //
 // Writes "bare graph: open", "bare graph: running" and "bare graph: complete"
@@ -13,11 +13,14 @@
 // a failed call, 2 on a bad command line, 3 when the clip did not end within
 // twice its length plus 30 seconds.
 //
-// The renderer's window is the video's size unless --size gives the size of
-// its client area (its frame kept) or --full-screen makes it a borderless
-// window over the whole screen: Wine's IVideoWindow answers E_NOTIMPL to
-// put_FullScreenMode. Either way it prints "window WxH" (the client area the
-// picture is drawn into, IBasicVideo's destination) before Run.
+// The renderer's window is the video's size, with a frame, unless --size
+// makes it a borderless window of that size at the screen's top-left corner,
+// as the player's own window is (it draws its own title bar); the screen's
+// size stands for full screen, since Wine's IVideoWindow answers E_NOTIMPL
+// to put_FullScreenMode. A framed window cannot be given a client area as
+// large as the screen: the window manager's limit is the screen. It prints
+// "window WxH" (the client area the picture is drawn into, IBasicVideo's
+// destination) before Run.
 //
 // With --cycles it builds the graph for FILE, pauses it for a moment, stops
 // and releases it N times, and prints the process's working set and page-file
@@ -40,10 +43,8 @@ _COM_SMARTPTR_TYPEDEF(IVideoWindow, __uuidof(IVideoWindow));
 
 namespace {
 
-// Where the default renderer's window goes: width 0 leaves it as RenderFile
-// made it.
+// The default renderer's window size: width 0 leaves it as RenderFile made it.
 struct placement {
-    bool full_screen = false;
     long width = 0;
     long height = 0;
 };
@@ -92,18 +93,9 @@ void place_window(IGraphBuilder* graph, const placement& where)
 {
     IVideoWindowPtr window;
     utility::com_check(graph->QueryInterface(__uuidof(IVideoWindow), reinterpret_cast<void**>(&window)));
-    if (where.full_screen) {
+    if (where.width > 0) {
         utility::com_check(window->put_WindowStyle(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
-        utility::com_check(
-            window->SetWindowPosition(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
-    } else if (where.width > 0) {
-        long style = 0, extended = 0;
-        utility::com_check(window->get_WindowStyle(&style));
-        utility::com_check(window->get_WindowStyleEx(&extended));
-        RECT frame = {0, 0, where.width, where.height};
-        if (!::AdjustWindowRectEx(&frame, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(extended)))
-            utility::com_check(HRESULT_FROM_WIN32(::GetLastError()));
-        utility::com_check(window->SetWindowPosition(0, 0, frame.right - frame.left, frame.bottom - frame.top));
+        utility::com_check(window->SetWindowPosition(0, 0, where.width, where.height));
     }
     IBasicVideo2Ptr video;
     utility::com_check(graph->QueryInterface(__uuidof(IBasicVideo2), reinterpret_cast<void**>(&video)));
@@ -188,10 +180,6 @@ int wmain(int argc, wchar_t** argv)
     const long cycles = cycling ? std::wcstol(argv[2], nullptr, 10) : 0;
     placement where;
     bool usable = argc == 2 || (cycling && cycles > 0);
-    if (argc == 3 && std::wcscmp(argv[1], L"--full-screen") == 0) {
-        where.full_screen = true;
-        usable = true;
-    }
     if (argc == 4 && std::wcscmp(argv[1], L"--size") == 0) {
         wchar_t* end = nullptr;
         where.width = std::wcstol(argv[2], &end, 10);
@@ -199,7 +187,7 @@ int wmain(int argc, wchar_t** argv)
         usable = *end == 0 && where.width > 0 && where.height > 0;
     }
     if (!usable) {
-        std::fprintf(stderr, "usage: bare_graph_player [--size WxH | --full-screen] FILE\n"
+        std::fprintf(stderr, "usage: bare_graph_player [--size WxH] FILE\n"
                              "       bare_graph_player --cycles N FILE\n");
         return 2;
     }
