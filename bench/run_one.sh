@@ -30,7 +30,8 @@
 #   full_screen  Enter before the open: the window covers the screen
 #   zoom_50, zoom_200
 #                Alt+1 or Alt+3 before the open
-# The window's client size at the end goes into the file window ("WxH").
+# The window's client size at the end goes into the file window ("WxH"), a
+# screenshot 5 s after the open into halfway.png.
 #
 # Needs what the end-to-end driver needs (WINEPREFIX, ALSA_CONFIG_PATH; the
 # build directory is TOLVIK_BUILD_DIR) and BENCH_PROC_WATCH (the proc_watch
@@ -192,6 +193,9 @@ case $kind in
       panel_keys_pid=$!
       e2e_pids+=($panel_keys_pid)
     fi
+    # What the run showed, halfway through the clip.
+    sleep 5
+    e2e_screenshot halfway >/dev/null
     wait_trace_closely EC_COMPLETE 60
     mark end
     n=$(grep -nxF EC_COMPLETE "$e2e_dir/trace.txt" | head -n 1 | cut -d: -f1)
