@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # bench/report on a fixture: the figures of one bench run (two clips, a
-# baseline, the untraced runs, the memory run) and the tables the benchmark
-# printed for that run (expected.md). The tables must come out the same
+# baseline, the untraced runs, the memory run, and 640x480@25 in the panel
+# mode, compared with each program's window run, and full screen, compared
+# with the bare graph's) and the tables the benchmark printed for that run
+# (expected.md). The tables must come out the same
 # whatever the order of the files' columns, and with a column the report
 # does not know; a column the report needs that a file lacks is named.
 set -euo pipefail
