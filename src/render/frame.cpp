@@ -2,8 +2,9 @@
 // picture's size when that pays), the controls get the volume and the
 // position, a picture shown at its texture's size is copied onto the back
 // buffer, and the scene is drawn under the video stream's lock and
-// presented; a frame that would show what the last one showed is not drawn
-// at all.
+// presented (the texts over such a copy, with nothing else drawn, blended
+// on the CPU); a frame that would show what the last one showed is not
+// drawn at all.
 #include "player/tolvik.h"
 
 #include "controls/controls_layout.h"
