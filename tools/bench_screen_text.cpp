@@ -218,6 +218,7 @@ struct overlay_way {
     const char* name;
     std::function<void(int)> draw;  // inside the scene; empty: no scene at all
     bool copy = true;               // the picture copied onto the back buffer first
+    bool scene = true;              // `draw` between BeginScene and EndScene
 };
 
 int player_frame(const char* only, int rounds, int count, bool window_sized)
@@ -343,6 +344,51 @@ int player_frame(const char* only, int rounds, int count, bool window_sized)
     cue_request.alignment = text_alignment::centred;
     cue_request.wrap_width = 576;
     cue_text.set(cue_request);
+    // The cue blended on the CPU: its rectangle of the picture copied into a
+    // small render target, read back, the text's pixels blended over it as
+    // the device's SRCALPHA / INVSRCALPHA blend would, and the result put
+    // onto the back buffer, without a draw call.
+    const text_raster cue_raster = rasterise_text(cue_request, outline_radius(cue_request.pixel_height));
+    const std::vector<std::uint32_t> cue_pixels =
+        outlined_pixels(cue_raster.coverage, cue_raster.width, cue_raster.height, outline_radius(27));
+    IDirect3DSurface9Ptr cue_target, cue_memory;
+    utility::com_check(device->CreateRenderTarget(cue_raster.width, cue_raster.height, D3DFMT_X8R8G8B8,
+                                                  D3DMULTISAMPLE_NONE, 0, FALSE, &cue_target, nullptr));
+    utility::com_check(device->CreateOffscreenPlainSurface(cue_raster.width, cue_raster.height, D3DFMT_X8R8G8B8,
+                                                           D3DPOOL_SYSTEMMEM, &cue_memory, nullptr));
+    auto cpu_cue = [&](bool blend, bool upload, bool from_back_buffer = false) {
+        const RECT place = {40, 380, 40 + cue_raster.width, 380 + cue_raster.height};
+        const RECT whole = {0, 0, cue_raster.width, cue_raster.height};
+        utility::com_check(device->StretchRect(from_back_buffer ? back_buffer : picture_level, &place, cue_target,
+                                               &whole, D3DTEXF_NONE));
+        utility::com_check(device->GetRenderTargetData(cue_target, cue_memory));
+        if (blend) {
+            D3DLOCKED_RECT locked;
+            utility::com_check(cue_memory->LockRect(&locked, nullptr, 0));
+            for (int y = 0; y < cue_raster.height; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(locked.pBits)
+                                                             + size_t(y) * locked.Pitch);
+                const std::uint32_t* text_row = cue_pixels.data() + size_t(y) * cue_raster.width;
+                for (int x = 0; x < cue_raster.width; ++x) {
+                    const std::uint32_t t = text_row[x];
+                    const unsigned a = t >> 24;
+                    if (a == 0) continue;
+                    const std::uint32_t d = row[x];
+                    std::uint32_t out = 0xFF000000u;
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        const unsigned c = (((t >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255;
+                        out |= c << shift;
+                    }
+                    row[x] = out;
+                }
+            }
+            utility::com_check(cue_memory->UnlockRect());
+        }
+        if (upload) {
+            const POINT at = {40, 380};
+            utility::com_check(device->UpdateSurface(cue_memory, nullptr, back_buffer, &at));
+        }
+    };
     auto alpha_tested = [&](const std::function<void()>& draw) {
         utility::com_check(device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE));
         utility::com_check(device->SetRenderState(D3DRS_ALPHAREF, 0));
@@ -428,6 +474,11 @@ int player_frame(const char* only, int rounds, int count, bool window_sized)
              readout.draw(400, 440, client, 1.0f);
              text.draw(text_texture);
          }},
+        {"copy, cue blended on the CPU", [&](int) { cpu_cue(true, true); }, true, false},
+        {"copy, cue blended on the CPU over the back buffer's", [&](int) { cpu_cue(true, true, true); }, true,
+         false},
+        {"copy, cue's rectangle read back only", [&](int) { cpu_cue(false, false); }, true, false},
+        {"copy, cue read back and put back, no blend", [&](int) { cpu_cue(false, true); }, true, false},
         {"no copy (clear), one text quad", [&](int) { text.draw(text_texture); }, false},
         {"no copy (clear), no scene", nullptr, false},
     };
@@ -440,10 +491,12 @@ int player_frame(const char* only, int rounds, int count, bool window_sized)
             const D3DRECT all_of_it = {0, 0, width, height};
             utility::com_check(device->Clear(1, &all_of_it, D3DCLEAR_TARGET, 0xFF406080, 1.0f, 0));
         }
-        if (way.draw) {
+        if (way.draw && way.scene) {
             utility::com_check(device->BeginScene());
             way.draw(i);
             utility::com_check(device->EndScene());
+        } else if (way.draw) {
+            way.draw(i);
         }
         const RECT source = {0, 0, width, height};
         utility::com_check(device->Present(window_sized ? nullptr : &source, nullptr, nullptr, nullptr));

@@ -60,8 +60,9 @@ public:
     // One frame, and its two steps (each under `lock`; the frame sets the
     // display scale before them). `client` is the frame's client area, where
     // the texts are placed on whole pixels; none ({0, 0}) stands for the
-    // window's size.
-    void render(dimensions client = dimensions{0, 0});
+    // window's size. False when it drew nothing (bands hidden, no caption in
+    // the window).
+    bool render(dimensions client = dimensions{0, 0});
     void update_layout();
     void update_colours();
 

@@ -82,7 +82,7 @@ HRESULT player_controls::delete_device_objects()
     return S_OK;
 }
 
-void player_controls::render(dimensions client)
+bool player_controls::render(dimensions client)
 {
     if (!device) _com_issue_error(D3DERR_INVALIDCALL);
     utility::scoped_lock hold(lock);
@@ -119,7 +119,7 @@ void player_controls::render(dimensions client)
         const bool bands = controls::bands_visible(opacity);
         const bool caption =
             caption_mesh && controls::reaches_below_top_edge(caption_transform._42 + caption_low, size.height);
-        if (!bands && !caption) return;
+        if (!bands && !caption) return false;
 
         if (bands) {
             panel.shape->update_vertex_buffer();
@@ -163,6 +163,7 @@ void player_controls::render(dimensions client)
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl player_controls::render(void)", e);
     }
+    return true;
 }
 
 void player_controls::draw_times(const controls::metrics& m, dimensions client)

@@ -2,8 +2,9 @@
 // picture's size when that pays), the controls get the volume and the
 // position, a picture shown at its texture's size is copied onto the back
 // buffer, and the scene is drawn under the video stream's lock and
-// presented; a frame that would show what the last one showed is not drawn
-// at all.
+// presented (the texts over such a copy, with nothing else drawn, blended
+// on the CPU); a frame that would show what the last one showed is not
+// drawn at all.
 #include "player/tolvik.h"
 
 #include "controls/controls_layout.h"
@@ -201,19 +202,26 @@ void tolvik::render()
         // Client pixels, origin at the centre, y upwards.
         const D3DXMATRIX projection = frame_projection(window, region);
         auto compose = [&] {
+            IDirect3DSurface9Ptr back_buffer;
             if (copy) {
-                IDirect3DSurface9Ptr back_buffer;
                 utility::com_check(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
                 utility::com_check(device->StretchRect(picture_level, &copy->source, back_buffer, &copy->target,
                                                        copy_scaled ? D3DTEXF_LINEAR : D3DTEXF_NONE));
             }
-            utility::com_check(device->BeginScene());
-            IDirect3DDevice9* drawing = device.GetInterfacePtr();
-            utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
-            utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
-            scene->render(picture, window, copy.has_value());
-            end_scene.dismiss();
-            device->EndScene();
+            // Over a picture copied texel for pixel with nothing else drawn,
+            // the texts are blended on the CPU: a frame of copies alone.
+            const bool blendable = copy && !copy_scaled;
+            bool blend_texts = false;
+            {
+                utility::com_check(device->BeginScene());
+                IDirect3DDevice9* drawing = device.GetInterfacePtr();
+                utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
+                utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
+                blend_texts = scene->render(picture, window, copy.has_value(), blendable);
+                end_scene.dismiss();
+                device->EndScene();
+            }
+            if (blend_texts) scene->blend_texts(picture, window, back_buffer);
         };
         if (stream_lock) {
             utility::scoped_lock stream_hold(*stream_lock);

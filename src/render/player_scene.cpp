@@ -94,17 +94,33 @@ void player_scene::release_splash_picture()
     splash_picture_size = dimensions{0, 0};
 }
 
-void player_scene::render(dimensions picture, dimensions client, bool picture_copied)
+bool player_scene::render(dimensions picture, dimensions client, bool picture_copied, bool texts_blendable)
 {
     if (!device) _com_issue_error(D3DERR_INVALIDCALL);
     utility::scoped_lock hold(lock);
     try {
         if (!picture_copied) draw_picture(video_texture ? video_texture : splash_texture, picture, client);
-        controls->render(client);
+        const bool controls_drawn = controls->render(client);
+        // A frame that draws nothing else has no scene for the rasteriser;
+        // the texts' quads would add one.
+        if (texts_blendable && !controls_drawn) return true;
         draw_subtitles(picture, client);
         draw_notice(picture, client, static_cast<std::int64_t>(::GetTickCount64()));
     } catch (const _com_error& e) {
         utility::trace_com_error("void __cdecl player_scene::render(void)", e);
+    }
+    return false;
+}
+
+void player_scene::blend_texts(dimensions picture, dimensions client, IDirect3DSurface9* target)
+{
+    if (!device) _com_issue_error(D3DERR_INVALIDCALL);
+    utility::scoped_lock hold(lock);
+    try {
+        draw_subtitles(picture, client, target);
+        draw_notice(picture, client, static_cast<std::int64_t>(::GetTickCount64()), target);
+    } catch (const _com_error& e) {
+        utility::trace_com_error("void __cdecl player_scene::blend_texts(void)", e);
     }
 }
 
@@ -128,7 +144,7 @@ void player_scene::draw_picture(IDirect3DTexture9* texture, dimensions size, dim
     video_strip->draw(texture);
 }
 
-void player_scene::draw_notice(dimensions picture, dimensions client, std::int64_t now)
+void player_scene::draw_notice(dimensions picture, dimensions client, std::int64_t now, IDirect3DSurface9* onto)
 {
     text_request wanted;
     wanted.text = notice.text_at(now);
@@ -137,7 +153,10 @@ void player_scene::draw_notice(dimensions picture, dimensions client, std::int64
     const POINT at = notice_corner(picture, client, scale);
     wanted.wrap_width = std::max(1, client.width - static_cast<int>(at.x) - scaled_pixels(notice_margin, scale));
     notice_text.set(wanted);
-    notice_text.draw(at.x, at.y, client, notice.alpha_at(now));
+    if (onto != nullptr)
+        notice_text.blend_onto(onto, at.x, at.y, client, notice.alpha_at(now));
+    else
+        notice_text.draw(at.x, at.y, client, notice.alpha_at(now));
     notice.drawn(now);
 }
 
@@ -150,7 +169,7 @@ void player_scene::set_subtitles(const subtitles::drawn& shown)
     subtitles_on_top = shown.cues.top;
 }
 
-void player_scene::draw_subtitles(dimensions picture, dimensions client)
+void player_scene::draw_subtitles(dimensions picture, dimensions client, IDirect3DSurface9* onto)
 {
     const RECT visible = subtitle_layout::visible_picture(picture, client);
     text_request wanted;
@@ -169,7 +188,10 @@ void player_scene::draw_subtitles(dimensions picture, dimensions client)
     }
     const dimensions extent = subtitle_text.extent();
     const POINT at = subtitle_layout::corner(visible, covered, extent, wanted.pixel_height, subtitles_on_top);
-    subtitle_text.draw(at.x, at.y, client, 1.0f);
+    if (onto != nullptr)
+        subtitle_text.blend_onto(onto, at.x, at.y, client, 1.0f);
+    else
+        subtitle_text.draw(at.x, at.y, client, 1.0f);
 }
 
 void player_scene::show_notice(const std::wstring& text, std::int64_t now)

@@ -35,8 +35,14 @@ public:
 
     // Draws the picture of `picture`'s size centred in a `client`-sized
     // frame, unless the frame has already copied it onto the back buffer at
-    // its own size, and the controls over it.
-    void render(dimensions picture, dimensions client, bool picture_copied);
+    // its own size, and the controls over it. With `texts_blendable` (the
+    // picture copied unscaled) and no controls drawn, the subtitles and the
+    // notice are left out and true returned: blend_texts() puts them onto
+    // the back buffer after the scene, without a draw call.
+    bool render(dimensions picture, dimensions client, bool picture_copied, bool texts_blendable = false);
+    // The subtitles and the notice blended onto `target` on the CPU (outside
+    // a scene), where render() left them out.
+    void blend_texts(dimensions picture, dimensions client, IDirect3DSurface9* target);
     // The splash image as the picture shows it at `size`, stretched into a
     // render target of that size once per size and device, so that a frame
     // copies it instead of drawing it; null when it cannot be made.
@@ -79,6 +85,7 @@ private:
     void release_splash_picture();
     // The opaque picture quad of `size`, centred in a `client`-sized frame.
     void draw_picture(IDirect3DTexture9* texture, dimensions size, dimensions client);
-    void draw_notice(dimensions picture, dimensions client, std::int64_t now);
-    void draw_subtitles(dimensions picture, dimensions client);
+    // Each drawn as a quad, or with `onto` blended onto that surface.
+    void draw_notice(dimensions picture, dimensions client, std::int64_t now, IDirect3DSurface9* onto = nullptr);
+    void draw_subtitles(dimensions picture, dimensions client, IDirect3DSurface9* onto = nullptr);
 };

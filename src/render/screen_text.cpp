@@ -47,6 +47,26 @@ std::vector<std::uint32_t> outlined_pixels(const std::vector<std::uint8_t>& cove
     return pixels;
 }
 
+void blend_text_pixels(const std::uint32_t* text, int text_stride, std::uint32_t* picture, int picture_stride,
+                       int width, int height, unsigned strength)
+{
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* from = text + size_t(y) * text_stride;
+        std::uint32_t* onto = picture + size_t(y) * picture_stride;
+        for (int x = 0; x < width; ++x) {
+            const unsigned alpha = ((from[x] >> 24) * strength + 127) / 255;
+            if (alpha == 0) continue;
+            std::uint32_t blended = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const unsigned source = (from[x] >> shift) & 0xFF;
+                const unsigned below = (onto[x] >> shift) & 0xFF;
+                blended |= ((source * alpha + below * (255 - alpha) + 127) / 255) << shift;
+            }
+            onto[x] = blended;
+        }
+    }
+}
+
 text_raster rasterise_text(const text_request& request, int margin)
 {
     text_raster raster;
@@ -117,6 +137,8 @@ HRESULT screen_text::restore_device_objects() { return quad.restore_device_objec
 HRESULT screen_text::invalidate_device_objects()
 {
     texture = nullptr;
+    patch_target = nullptr;
+    patch_memory = nullptr;
     built = false;
     return quad.invalidate_device_objects();
 }
@@ -124,6 +146,8 @@ HRESULT screen_text::invalidate_device_objects()
 HRESULT screen_text::delete_device_objects()
 {
     texture = nullptr;
+    patch_target = nullptr;
+    patch_memory = nullptr;
     built = false;
     quad.delete_device_objects();
     device = nullptr;
@@ -147,6 +171,7 @@ dimensions screen_text::extent()
 void screen_text::build()
 {
     texture = nullptr;
+    pixels.clear();
     size = dimensions{0, 0};
     if (!device) return;
     // Tried once per text and device: a text that cannot be drawn stays out.
@@ -155,7 +180,7 @@ void screen_text::build()
     const text_raster raster = rasterise_text(wanted, radius);
     if (raster.width == 0 || raster.height == 0) return;
     ++build_count;
-    const std::vector<std::uint32_t> pixels = outlined_pixels(raster.coverage, raster.width, raster.height, radius);
+    std::vector<std::uint32_t> made_pixels = outlined_pixels(raster.coverage, raster.width, raster.height, radius);
 
     // Written in system memory and copied into the default pool: an
     // extended device has no managed pool.
@@ -166,12 +191,13 @@ void screen_text::build()
     utility::com_check(staging->LockRect(0, &locked, nullptr, 0));
     for (int y = 0; y < raster.height; ++y)
         std::memcpy(static_cast<unsigned char*>(locked.pBits) + size_t(y) * locked.Pitch,
-                    pixels.data() + size_t(y) * raster.width, size_t(raster.width) * 4);
+                    made_pixels.data() + size_t(y) * raster.width, size_t(raster.width) * 4);
     utility::com_check(staging->UnlockRect(0));
     utility::com_check(device->CreateTexture(raster.width, raster.height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                              &made, nullptr));
     utility::com_check(device->UpdateTexture(staging, made));
     texture = made;
+    pixels = std::move(made_pixels);
     size = dimensions{raster.width, raster.height};
 }
 
@@ -203,4 +229,57 @@ void screen_text::draw(int x, int y, dimensions client, float alpha)
     utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE));
     utility::com_check(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE));
     quad.draw(texture);
+}
+
+void screen_text::blend_onto(IDirect3DSurface9* target, int x, int y, dimensions client, float alpha)
+{
+    if (extent().width == 0 || pixels.empty() || target == nullptr) return;
+    const unsigned strength = static_cast<unsigned>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    if (strength == 0) return;
+
+    // The part of the image inside the client area and the target.
+    D3DSURFACE_DESC description;
+    utility::com_check(target->GetDesc(&description));
+    if (description.Format != D3DFMT_X8R8G8B8 && description.Format != D3DFMT_A8R8G8B8) {
+        // Pixels the blend cannot read: the quad in a scene of its own.
+        utility::com_check(device->BeginScene());
+        IDirect3DDevice9* drawing = device.GetInterfacePtr();
+        utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
+        draw(x, y, client, alpha);
+        return;
+    }
+    const RECT covered = {std::max(x, 0), std::max(y, 0),
+                          std::min({x + size.width, client.width, static_cast<int>(description.Width)}),
+                          std::min({y + size.height, client.height, static_cast<int>(description.Height)})};
+    const int w = covered.right - covered.left;
+    const int h = covered.bottom - covered.top;
+    if (w <= 0 || h <= 0) return;
+
+    D3DSURFACE_DESC patch;
+    if (patch_target) utility::com_check(patch_target->GetDesc(&patch));
+    if (!patch_target || static_cast<int>(patch.Width) != w || static_cast<int>(patch.Height) != h
+        || patch.Format != description.Format) {
+        patch_target = nullptr;
+        patch_memory = nullptr;
+        utility::com_check(device->CreateRenderTarget(w, h, description.Format, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                      &patch_target, nullptr));
+        utility::com_check(device->CreateOffscreenPlainSurface(w, h, description.Format, D3DPOOL_SYSTEMMEM,
+                                                               &patch_memory, nullptr));
+    }
+    // Same format, same size: plain copies of memory, no scene.
+    const RECT whole = {0, 0, w, h};
+    utility::com_check(device->StretchRect(target, &covered, patch_target, &whole, D3DTEXF_NONE));
+    utility::com_check(device->GetRenderTargetData(patch_target, patch_memory));
+    D3DLOCKED_RECT locked;
+    utility::com_check(patch_memory->LockRect(&locked, nullptr, 0));
+    {
+        IDirect3DSurface9* memory = patch_memory.GetInterfacePtr();
+        utility::scope_guard unlock([memory] { memory->UnlockRect(); });
+        const int skipped_x = covered.left - x;
+        const int skipped_y = covered.top - y;
+        blend_text_pixels(pixels.data() + size_t(skipped_y) * size.width + skipped_x, size.width,
+                          static_cast<std::uint32_t*>(locked.pBits), locked.Pitch / 4, w, h, strength);
+    }
+    const POINT at = {covered.left, covered.top};
+    utility::com_check(device->UpdateSurface(patch_memory, nullptr, target, &at));
 }

@@ -43,6 +43,13 @@ int outline_radius(int pixel_height);
 std::vector<std::uint32_t> outlined_pixels(const std::vector<std::uint8_t>& coverage, int width, int height,
                                            int radius);
 
+// Blends `width` x `height` pixels of outlined_pixels() over a picture's
+// X8R8G8B8 pixels (strides in pixels), with their alpha scaled by `strength`
+// (0..255): the arithmetic of the device's SRCALPHA / INVSRCALPHA blend of
+// the texture modulated by a white diffuse of that alpha.
+void blend_text_pixels(const std::uint32_t* text, int text_stride, std::uint32_t* picture, int picture_stride,
+                       int width, int height, unsigned strength);
+
 // The glyphs of a request drawn by GDI, grey-antialiased, with `margin`
 // empty pixels on every side.
 struct text_raster {
@@ -72,6 +79,12 @@ public:
     // `client`-sized frame (the scene's projection: client pixels, origin at
     // the centre, y upwards), at `alpha` (0..1) of its strength.
     void draw(int x, int y, dimensions client, float alpha);
+    // The same as draw(), done on the CPU instead of by a draw call: the
+    // rectangle the image covers on `target` (the back buffer, client pixels
+    // from its top-left corner) is copied out, read back, blended and put
+    // back. Under Wine's software rasteriser any draw call adds a scene of
+    // its own to a frame that only copies the picture; these copies do not.
+    void blend_onto(IDirect3DSurface9* target, int x, int y, dimensions client, float alpha);
     // How many times a texture was made.
     std::uint32_t builds() const { return build_count; }
 
@@ -81,6 +94,11 @@ private:
     IDirect3DDevice9Ptr device;
     strip quad;
     IDirect3DTexture9Ptr texture;
+    // The image for blend_onto(), and its render target and system-memory
+    // copy of the covered rectangle, kept while the rectangle keeps its size.
+    std::vector<std::uint32_t> pixels;
+    IDirect3DSurface9Ptr patch_target;
+    IDirect3DSurface9Ptr patch_memory;
     text_request wanted;
     // Whether `texture` and `size` show `wanted` (no texture for no text).
     bool built = false;

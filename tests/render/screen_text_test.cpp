@@ -175,6 +175,13 @@ protected:
         device_fixture::TearDown();
     }
 
+    IDirect3DSurface9Ptr back_buffer()
+    {
+        IDirect3DSurface9Ptr surface;
+        EXPECT_EQ(S_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface));
+        return surface;
+    }
+
     picture draw_at(int x, int y, float alpha, D3DCOLOR background)
     {
         return draw_frame([&] { text.draw(x, y, dimensions{width, height}, alpha); }, background);
@@ -271,6 +278,72 @@ TEST_F(screen_text_test, is_made_again_after_the_device_objects_go)
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) lowest = std::min(lowest, shown.rgb(x, y) & 0xFFu);
     EXPECT_LE(lowest, 2u);
+}
+
+// The back buffer filled with a picture, as the frame's copy leaves it.
+void fill_back_buffer(IDirect3DDevice9* device, std::uint32_t (*colour)(int x, int y))
+{
+    IDirect3DSurface9Ptr memory, back_buffer;
+    ASSERT_EQ(S_OK, device->CreateOffscreenPlainSurface(test_support::d3d_device::width, test_support::d3d_device::height,
+                                                        D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &memory, nullptr));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(S_OK, memory->LockRect(&locked, nullptr, 0));
+    for (int y = 0; y < static_cast<int>(test_support::d3d_device::height); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(locked.pBits) + y * locked.Pitch);
+        for (int x = 0; x < static_cast<int>(test_support::d3d_device::width); ++x) row[x] = colour(x, y);
+    }
+    ASSERT_EQ(S_OK, memory->UnlockRect());
+    ASSERT_EQ(S_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back_buffer));
+    ASSERT_EQ(S_OK, device->UpdateSurface(memory, nullptr, back_buffer, nullptr));
+}
+
+TEST_F(screen_text_test, blended_on_the_cpu_shows_the_pixels_the_quad_draws)
+{
+    using pattern = std::uint32_t (*)(int, int);
+    const pattern white = [](int, int) -> std::uint32_t { return 0xFFFFFFFF; };
+    const pattern black = [](int, int) -> std::uint32_t { return 0xFF000000; };
+    // Colours apart in each channel, changing from pixel to pixel.
+    const pattern patterned = [](int x, int y) -> std::uint32_t {
+        return 0xFF000000u | (((x * 7) & 0xFF) << 16) | (((y * 13) & 0xFF) << 8) | (((x + y) * 29) & 0xFF);
+    };
+    struct {
+        const char* name;
+        pattern background;
+        int x, y;
+        float alpha;
+    } const cases[] = {
+        {"over white", white, 13, 21, 1.0f},
+        {"over black", black, 13, 21, 1.0f},
+        {"over a pattern", patterned, 13, 21, 1.0f},
+        {"half faded, over a pattern", patterned, 40, 100, 0.5f},
+        {"across the left and top edges", patterned, -9, -5, 1.0f},
+        {"across the right and bottom edges", patterned, width - 30, height - 8, 1.0f},
+    };
+    text.set(request(L"Subtitle delay \u22120.3 s\nTwo lines, wrapped", 18));
+    const dimensions client{width, height};
+    for (const auto& c : cases) {
+        fill_back_buffer(device, c.background);
+        ASSERT_EQ(S_OK, device->BeginScene());
+        text.draw(c.x, c.y, client, c.alpha);
+        ASSERT_EQ(S_OK, device->EndScene());
+        const picture drawn = render_test::read_back_buffer(device);
+        fill_back_buffer(device, c.background);
+        text.blend_onto(back_buffer(), c.x, c.y, client, c.alpha);
+        const picture blended = render_test::read_back_buffer(device);
+        ASSERT_EQ(drawn.pixels.size(), blended.pixels.size());
+        int wrong = 0, changed = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int a = (drawn.rgb(x, y) >> shift) & 0xFF;
+                    const int b = (blended.rgb(x, y) >> shift) & 0xFF;
+                    if (std::abs(a - b) > 1) ++wrong;
+                }
+                if (blended.rgb(x, y) != (c.background(x, y) & 0xFFFFFF)) ++changed;
+            }
+        EXPECT_EQ(0, wrong) << c.name;
+        EXPECT_GT(changed, 20) << c.name;
+    }
 }
 
 // The player makes an extended device where the system has one: it has no
