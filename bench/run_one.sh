@@ -46,17 +46,7 @@
 kind=$1 name=$2 arg=${3:-} fourth=${4:-}
 minutes=${fourth:-10} mode=${fourth:-window}
 . "$(dirname "$0")/../tests/e2e/driver.sh"
-
-: "${BENCH_WINEDEBUG:=-all}"
-
-# utime + stime of a process, in clock ticks.
-cpu_ticks() {
-  local s
-  s=$(cat "/proc/$1/stat") || return 1
-  s=${s##*) }
-  set -- $s
-  echo $((${12} + ${13}))
-}
+. "$(dirname "$0")/watched.sh"
 
 now() { date +%s.%N; }
 
@@ -101,20 +91,6 @@ wait_trace_closely() {
     kill -0 "$e2e_player_pid" 2>/dev/null || e2e_fail "the program ended before '$line'"
     sleep 0.01
   done
-}
-
-# Starts a program under proc_watch; its Wine process id goes to bench_pid.
-start_watched() {
-  local log=$1; shift
-  WINEDEBUG=$BENCH_WINEDEBUG "$BENCH_PROC_WATCH" "$e2e_dir/cost" -- wine "$@" </dev/null \
-    >"$e2e_dir/$log.out" 2>"$e2e_dir/$log.log" &
-  e2e_player_pid=$!
-  e2e_pids+=($e2e_player_pid)
-  local i=0
-  while [ ! -s "$e2e_dir/cost.pid" ]; do
-    i=$((i + 1)); [ $i -lt 200 ] || e2e_fail "proc_watch did not start"; sleep 0.01
-  done
-  bench_pid=$(cat "$e2e_dir/cost.pid")
 }
 
 start_player() {

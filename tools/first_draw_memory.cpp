@@ -1,12 +1,11 @@
 // What the first draw call costs in resident memory, one way of drawing a
-// triangle at a time: the device is made as the player makes it (the
-// extended object, hardware vertex processing, multithreaded, a 16-bit depth
-// buffer), one frame is cleared and presented, then one triangle is drawn
-// and presented, then each way given draws its triangle and presents, in
-// turn on the same device. It prints the process's working set and its peak
-// (under Wine the process's VmRSS and VmHWM) at the start, after the device,
-// after the cleared frame and after each way's frame, with how long that
-// frame took.
+// triangle at a time: the device is made by the player's own code (the
+// extended object, the display-sized back buffer, the behaviour flags and
+// render states) on a 320 x 240 window, one frame is cleared and presented,
+// then each way given draws its triangle and presents, in turn on the same
+// device. It prints the process's working set and its peak (under Wine the
+// process's VmRSS and VmHWM) at the start, after the device, after the
+// cleared frame and after each way's frame, with how long that frame took.
 //
 //   first_draw_memory WAY...
 //
@@ -23,6 +22,7 @@
 //                   (32-bit indices, N-patches usage)
 //      mesh_managed an ID3DXMesh in the managed pool (the plain object, as
 //                   the extended device has no managed pool)
+#include "render/device_setup.h"
 #include "utility/com_error.h"
 #include "utility/com_ptr.h"
 
@@ -158,34 +158,22 @@ int run(int argc, char** argv)
                                     nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) _com_issue_error(HRESULT_FROM_WIN32(::GetLastError()));
 
+    // The plain object for the managed pool, which the extended device lacks.
     IDirect3D9Ptr direct3d;
-    if (managed) {
+    if (managed)
         direct3d.Attach(utility::com_check_pointer(::Direct3DCreate9(D3D_SDK_VERSION)));
-    } else {
-        IDirect3D9Ex* extended = nullptr;
-        utility::com_check(::Direct3DCreate9Ex(D3D_SDK_VERSION, &extended));
-        direct3d.Attach(extended);
-    }
-    D3DPRESENT_PARAMETERS p = {};
-    p.BackBufferWidth = width;
-    p.BackBufferHeight = height;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.BackBufferCount = 1;
-    p.SwapEffect = D3DSWAPEFFECT_COPY;
-    p.hDeviceWindow = window;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    else
+        direct3d = create_direct3d_object();
+    D3DDISPLAYMODE mode;
+    utility::com_check(direct3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode));
+    D3DPRESENT_PARAMETERS p = presentation_parameters(mode, window);
     IDirect3DDevice9Ptr device;
-    utility::com_check(direct3d->CreateDevice(
-        D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-        D3DCREATE_NOWINDOWCHANGES | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &p, &device));
-    utility::com_check(device->SetRenderState(D3DRS_LIGHTING, FALSE));
-    utility::com_check(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE));
+    utility::com_check(
+        direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, device_behaviour_flags, &p, &device));
+    set_device_states(device);
     report("device");
 
-    utility::com_check(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0));
+    utility::com_check(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000, 1.0f, 0));
     utility::com_check(device->Present(nullptr, nullptr, nullptr, nullptr));
     report("cleared");
 
@@ -194,7 +182,7 @@ int run(int argc, char** argv)
         LARGE_INTEGER frequency, start, end;
         ::QueryPerformanceFrequency(&frequency);
         ::QueryPerformanceCounter(&start);
-        utility::com_check(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0));
+        utility::com_check(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000, 1.0f, 0));
         draw(device, way, width, height);
         utility::com_check(device->Present(nullptr, nullptr, nullptr, nullptr));
         ::QueryPerformanceCounter(&end);

@@ -15,14 +15,9 @@
 # default). Needs what bench/run_one.sh needs.
 name=$1 exe=$2 clip=$3 mode=$4
 . "$(dirname "$0")/../../tests/e2e/driver.sh"
+BENCH_WINEDEBUG=${OVERLAY_WINEDEBUG:--all}
+. "$(dirname "$0")/../watched.sh"
 
-cpu_ticks() {
-  local s
-  s=$(cat "/proc/$1/stat") || return 1
-  s=${s##*) }
-  set -- $s
-  echo $((${12} + ${13}))
-}
 wakes() { { cat "/proc/$1/task/"*/status 2>/dev/null || true; } | awk '$1 == "voluntary_ctxt_switches:" { n += $2 } END { print n }'; }
 # Mesa's rasteriser threads' voluntary switches.
 rasteriser_wakes() {
@@ -31,14 +26,8 @@ rasteriser_wakes() {
 }
 
 e2e_begin "overlay/$name"
-WINEDEBUG=${OVERLAY_WINEDEBUG:--all} "$BENCH_PROC_WATCH" "$e2e_dir/cost" -- wine "$exe" </dev/null >"$e2e_dir/player.out" 2>"$e2e_dir/player.log" &
-e2e_player_pid=$!
-e2e_pids+=($e2e_player_pid)
-i=0
-while [ ! -s "$e2e_dir/cost.pid" ]; do
-  i=$((i + 1)); [ $i -lt 200 ] || e2e_fail "proc_watch did not start"; sleep 0.01
-done
-pid=$(cat "$e2e_dir/cost.pid")
+start_watched player "$exe"
+pid=$bench_pid
 e2e_window=$(e2e_wait_window '<(@) tolvik (@)>')
 e2e_focus
 sleep 1

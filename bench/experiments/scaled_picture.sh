@@ -8,8 +8,8 @@
 # MODES is a comma list of full_720, zoom50_720, zoom200_720, full_4k, and
 # window_720 (100 %, for comparison). Each
 # round runs, for each mode, every tolvik.exe given and the default renderer
-# (bare_sized_window.cpp, a borderless window of the client size tolvik has
-# in that mode), the order rotating from round to round. Each run is
+# (bare_graph_player --size, a borderless window of the client size tolvik
+# has in that mode), the order rotating from round to round. Each run is
 # bench/run_one.sh's kind of measurement (a process of its own, its own Xvfb
 # display and prefix copy, CPU ticks of the Wine process and of the X
 # server from the open command to EC_COMPLETE, Wine's +d3d9 trace for the
@@ -25,7 +25,8 @@ if [ "${1:-}" = --one ]; then
   # One run: --one MODE NAME EXE CLIP [WIDTH HEIGHT]
   mode=$2 name=$3 exe=$4 clip=$5 width=${6:-} height=${7:-}
   . "$here/../../tests/e2e/driver.sh"
-  cpu_ticks() { local s; s=$(cat "/proc/$1/stat") || return 1; s=${s##*) }; set -- $s; echo $((${12} + ${13})); }
+  BENCH_WINEDEBUG=-all,+timestamp,+d3d9,+debugstr
+  . "$here/../watched.sh"
   mark() { echo "$1 $(cpu_ticks "$bench_pid") $(date +%s.%N) $(cpu_ticks "${e2e_pids[0]}")" >>"$e2e_dir/marks"; }
   wait_closely() {
     local i=0
@@ -33,21 +34,12 @@ if [ "${1:-}" = --one ]; then
       i=$((i + 1)); [ $i -lt 6000 ] || e2e_fail "no trace line '$1'"; sleep 0.01
     done
   }
-  start_watched() {
-    WINEDEBUG=-all,+timestamp,+d3d9,+debugstr "$BENCH_PROC_WATCH" "$e2e_dir/cost" -- wine "$@" </dev/null \
-      >"$e2e_dir/player.out" 2>"$e2e_dir/player.log" &
-    e2e_player_pid=$!
-    e2e_pids+=($e2e_player_pid)
-    local i=0
-    while [ ! -s "$e2e_dir/cost.pid" ]; do i=$((i + 1)); [ $i -lt 200 ] || e2e_fail "no proc_watch"; sleep 0.01; done
-    bench_pid=$(cat "$e2e_dir/cost.pid")
-  }
   # The client size mid-clip, of the window given.
   client_at() { sleep "$1"; xdotool getwindowgeometry "$2" | awk '/Geometry/ { print $2 }' >"$e2e_dir/client"; }
   e2e_begin "bench/$name"
   : >"$e2e_dir/marks"
   if [ "$exe" = bare ]; then
-    start_watched "$BENCH_BARE" "$width" "$height" "$(e2e_winpath "$clip")"
+    start_watched player "$BENCH_BARE" --size "${width}x$height" "$(e2e_winpath "$clip")"
     wait_closely "bare graph: open"
     mark open
     window=$(e2e_wait_window "ActiveMovie Window" 30 || true)
@@ -57,7 +49,7 @@ if [ "${1:-}" = --one ]; then
     mark end
     e2e_wait_exit 30
   else
-    start_watched "$exe"
+    start_watched player "$exe"
     e2e_window=$(e2e_wait_window '<(@) tolvik (@)>')
     e2e_focus
     sleep 1
@@ -83,9 +75,8 @@ rounds=$1 modes=$2; shift 2
 bench_dir="$tolvik_build/bench"
 [ -x "$bench_dir/proc_watch" ] || { echo "no $bench_dir/proc_watch: run bench/collect first" >&2; exit 1; }
 export TOLVIK_BUILD_DIR=$tolvik_build BENCH_PROC_WATCH=$bench_dir/proc_watch
-export BENCH_BARE=$bench_dir/bare_sized_window.exe
-x86_64-w64-mingw32-g++ -municode -O2 -static -o "$BENCH_BARE" "$here/bare_sized_window.cpp" \
-  -lstrmiids -lole32 -loleaut32 -luuid
+export BENCH_BARE=$tolvik_build/tools/bare_graph_player.exe
+[ -x "$BENCH_BARE" ] || { echo "no $BENCH_BARE: build the target bare_graph_player" >&2; exit 1; }
 tolvik_wine_env "$bench_dir/prefix"
 
 clip_of() { case $1 in *_720) echo "$bench_dir/media/clip_1280x720_30.mp4" ;; *_4k) echo "$bench_dir/media/clip_3840x2160_30.mp4" ;; esac; }

@@ -92,9 +92,10 @@ std::vector<D3DCOLOR> read_texture(IDirect3DDevice9* device, IDirect3DTexture9* 
     return pixels;
 }
 
-// YV12 is a full-size Y plane followed by the V and U planes at half size
-// each way, each at half the Y pitch.
-HRESULT fill_yv12(IDirect3DSurface9* surface, BYTE y, BYTE u, BYTE v)
+// Locks the whole surface and gives `write` its description and its locked
+// rectangle; unlocks it after.
+template <class writer>
+HRESULT write_surface(IDirect3DSurface9* surface, writer write)
 {
     D3DSURFACE_DESC description = {};
     HRESULT hr = surface->GetDesc(&description);
@@ -102,16 +103,25 @@ HRESULT fill_yv12(IDirect3DSurface9* surface, BYTE y, BYTE u, BYTE v)
     D3DLOCKED_RECT locked = {};
     hr = surface->LockRect(&locked, nullptr, 0);
     if (FAILED(hr)) return hr;
-    BYTE* plane = static_cast<BYTE*>(locked.pBits);
-    for (UINT row = 0; row < description.Height; ++row) memset(plane + row * locked.Pitch, y, description.Width);
-    plane += locked.Pitch * description.Height;
-    const UINT chroma_pitch = locked.Pitch / 2;
-    const UINT chroma_size = chroma_pitch * (description.Height / 2);
-    for (UINT row = 0; row < description.Height / 2; ++row) {
-        memset(plane + row * chroma_pitch, v, description.Width / 2);
-        memset(plane + chroma_size + row * chroma_pitch, u, description.Width / 2);
-    }
+    write(description, locked);
     return surface->UnlockRect();
+}
+
+// YV12 is a full-size Y plane followed by the V and U planes at half size
+// each way, each at half the Y pitch.
+HRESULT fill_yv12(IDirect3DSurface9* surface, BYTE y, BYTE u, BYTE v)
+{
+    return write_surface(surface, [&](const D3DSURFACE_DESC& description, const D3DLOCKED_RECT& locked) {
+        BYTE* plane = static_cast<BYTE*>(locked.pBits);
+        for (UINT row = 0; row < description.Height; ++row) memset(plane + row * locked.Pitch, y, description.Width);
+        plane += locked.Pitch * description.Height;
+        const UINT chroma_pitch = locked.Pitch / 2;
+        const UINT chroma_size = chroma_pitch * (description.Height / 2);
+        for (UINT row = 0; row < description.Height / 2; ++row) {
+            memset(plane + row * chroma_pitch, v, description.Width / 2);
+            memset(plane + chroma_size + row * chroma_pitch, u, description.Width / 2);
+        }
+    });
 }
 
 bool near_colour(D3DCOLOR a, D3DCOLOR b, int tolerance)
@@ -542,17 +552,12 @@ TEST_F(presenter_test, present_image_copies_the_frame_into_the_texture_and_signa
 // A one-pixel black and white checkerboard in an X8R8G8B8 surface.
 HRESULT fill_checkerboard(IDirect3DSurface9* surface)
 {
-    D3DSURFACE_DESC description = {};
-    HRESULT hr = surface->GetDesc(&description);
-    if (FAILED(hr)) return hr;
-    D3DLOCKED_RECT locked = {};
-    hr = surface->LockRect(&locked, nullptr, 0);
-    if (FAILED(hr)) return hr;
-    for (UINT y = 0; y < description.Height; ++y) {
-        D3DCOLOR* row = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
-        for (UINT x = 0; x < description.Width; ++x) row[x] = ((x ^ y) & 1) != 0 ? 0xFFFFFFFF : 0xFF000000;
-    }
-    return surface->UnlockRect();
+    return write_surface(surface, [](const D3DSURFACE_DESC& description, const D3DLOCKED_RECT& locked) {
+        for (UINT y = 0; y < description.Height; ++y) {
+            D3DCOLOR* row = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            for (UINT x = 0; x < description.Width; ++x) row[x] = ((x ^ y) & 1) != 0 ? 0xFFFFFFFF : 0xFF000000;
+        }
+    });
 }
 
 dimensions texture_size(IDirect3DTexture9* texture)

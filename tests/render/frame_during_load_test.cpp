@@ -95,6 +95,43 @@ protected:
         }
     }
 
+    // Once the first frame is up, the next load makes a slow graph, whose
+    // sources open after `wait` ms unless released.
+    ::testing::AssertionResult slow_from_the_next_load(DWORD wait)
+    {
+        if (test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count() >= 10000)
+            return ::testing::AssertionFailure() << "no first frame";
+        player.slow = true;
+        player.open_wait = wait;
+        player.drop_graph();
+        return ::testing::AssertionSuccess();
+    }
+
+    // A Next, whose slow source has begun to open and waits 5 s or for a
+    // release; false when it did not begin within 10 s.
+    bool a_next_waits_in_its_source()
+    {
+        player.open_wait = 5000;
+        ::ResetEvent(player.render_file_entered);
+        ::ResetEvent(player.release_load);  // a release the last load did not wait for
+        player.post_event(player_event::next);
+        return test_support::pump_until_signalled(player.render_file_entered, std::chrono::milliseconds(10000));
+    }
+
+    // The source that waits opens now, and those after it at once.
+    void release_the_load()
+    {
+        player.open_wait = 0;
+        ::SetEvent(player.release_load);
+    }
+
+    // The list is `medium` alone, and it plays.
+    bool plays_alone(const std::wstring& medium)
+    {
+        return player.state == player_state::playing && player.playlist.size() == 1 &&
+               player.playlist.front() == medium;
+    }
+
     bool ole;
     core_with_slow_sources player;
     message_watch watch;
@@ -103,10 +140,7 @@ protected:
 TEST_F(frame_during_load, the_window_draws_and_answers_keys_and_the_menu_while_a_source_opens)
 {
     const HWND window = player.main_window.get_handle();
-    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
-        << "the first frame";
-    player.slow = true;
-    player.drop_graph();  // the next load makes a slow one
+    ASSERT_TRUE(slow_from_the_next_load(5000));
     player.add_file(media_path(L"clip_320x240_50.avi"));
     player.post_event(player_event::load);
     const auto load_start = clock_type::now();
@@ -158,11 +192,7 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
 {
     using std::chrono::milliseconds;
     const HWND window = player.main_window.get_handle();
-    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
-        << "the first frame";
-    player.slow = true;
-    player.open_wait = 0;
-    player.drop_graph();
+    ASSERT_TRUE(slow_from_the_next_load(0));
     // With sound, so that the graph takes and reports a volume.
     const std::wstring first = media_path(L"long_320x240_25.avi");
     player.add_file(first);
@@ -205,9 +235,7 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
         return std::count(lines.begin(), lines.end(), std::string("unsigned __int64 __cdecl tolvik::do_load(void)"));
     };
     const std::wstring other = media_path(L"track_a.avi");  // 20 s: it plays on while checked
-    auto plays_other_alone = [&](const debug_capture&) {
-        return player.state == player_state::playing && player.playlist.size() == 1 && *player.playlist.begin() == other;
-    };
+    auto plays_other_alone = [&](const debug_capture&) { return plays_alone(other); };
     const std::int32_t zoom = player.zoom_mode;
     test_support::scratch_folder folder(L"tolvik-load-subtitles-");
     const std::wstring subtitles_file = folder.write(L"cues.srt", "1\r\n00:00:01,000 --> 00:00:02,500\r\nA cue\r\n");
@@ -330,18 +358,13 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
             player.volume = controls::volume_setting();
             player.apply_volume();
         }
-        player.open_wait = 5000;
-        ::ResetEvent(player.render_file_entered);
-        ::ResetEvent(player.release_load);  // a release the last load did not wait for
-        player.post_event(player_event::next);
-        ASSERT_TRUE(test_support::pump_until_signalled(player.render_file_entered, milliseconds(10000)));
+        ASSERT_TRUE(a_next_waits_in_its_source());
         debug_capture capture;
         const milliseconds answered = a.act();
         EXPECT_LE(answered.count(), 100);
         EXPECT_TRUE(player.load_running()) << "answered while the source was still opening";
         // The rest of the load, and any it asked for, without waiting.
-        player.open_wait = 0;
-        ::SetEvent(player.release_load);
+        release_the_load();
         EXPECT_TRUE(test_support::pump_until(
             [&] { return !player.load_ahead() && player.deferred_requests.empty() && (!a.done || a.done(capture)); },
             milliseconds(15000)));
@@ -360,10 +383,7 @@ TEST_F(frame_during_load, what_is_asked_during_a_next_is_answered_at_once_and_do
 TEST_F(frame_during_load, an_open_right_after_another_does_not_wait_for_its_load)
 {
     using std::chrono::milliseconds;
-    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
-        << "the first frame";
-    player.slow = true;
-    player.drop_graph();
+    ASSERT_TRUE(slow_from_the_next_load(5000));
     const std::wstring first = media_path(L"long_320x240_25.avi");
     const std::wstring second = media_path(L"track_a.avi");
     player.main_window.open_media_list({first});
@@ -372,14 +392,8 @@ TEST_F(frame_during_load, an_open_right_after_another_does_not_wait_for_its_load
     EXPECT_LE(std::chrono::duration_cast<milliseconds>(clock_type::now() - start).count(), 100);
     EXPECT_EQ(std::vector<std::wstring>{first}, std::vector<std::wstring>(player.playlist.begin(), player.playlist.end()))
         << "the first load goes on";
-    player.open_wait = 0;
-    ::SetEvent(player.release_load);
-    EXPECT_TRUE(test_support::pump_until(
-        [&] {
-            return player.state == player_state::playing && player.playlist.size() == 1 &&
-                   player.playlist.front() == second;
-        },
-        milliseconds(15000)));
+    release_the_load();
+    EXPECT_TRUE(test_support::pump_until([&] { return plays_alone(second); }, milliseconds(15000)));
     player.unload_all();
 }
 
@@ -389,11 +403,7 @@ TEST_F(frame_during_load, an_open_right_after_another_does_not_wait_for_its_load
 TEST_F(frame_during_load, an_ending_while_an_open_waits_loads_nothing_more)
 {
     using std::chrono::milliseconds;
-    ASSERT_LT(test_support::time_until([&] { return player.presents > 0; }, std::chrono::seconds(10)).count(), 10000)
-        << "the first frame";
-    player.slow = true;
-    player.open_wait = 0;
-    player.drop_graph();
+    ASSERT_TRUE(slow_from_the_next_load(0));
     const std::wstring first = media_path(L"long_320x240_25.avi");
     const std::wstring other = media_path(L"track_a.avi");
     player.add_file(first);
@@ -402,22 +412,13 @@ TEST_F(frame_during_load, an_ending_while_an_open_waits_loads_nothing_more)
     player.post_event(player_event::play);
     ASSERT_TRUE(test_support::pump_until([&] { return player.state == player_state::playing; }, milliseconds(15000)));
 
-    player.open_wait = 5000;
-    ::ResetEvent(player.render_file_entered);
-    player.post_event(player_event::next);
-    ASSERT_TRUE(test_support::pump_until_signalled(player.render_file_entered, milliseconds(10000)));
+    ASSERT_TRUE(a_next_waits_in_its_source());
     debug_capture capture;
     player.main_window.open_media_list({other});
     // As the media event thread posts it when the medium the Next loads has played to its end.
     player.post_event(player_event::ending);
-    player.open_wait = 0;
-    ::SetEvent(player.release_load);
-    EXPECT_TRUE(test_support::pump_until(
-        [&] {
-            return player.state == player_state::playing && player.playlist.size() == 1 &&
-                   player.playlist.front() == other;
-        },
-        milliseconds(15000)));
+    release_the_load();
+    EXPECT_TRUE(test_support::pump_until([&] { return plays_alone(other); }, milliseconds(15000)));
     const std::vector<std::string> lines = capture.lines();
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), std::string("unsigned __int64 __cdecl tolvik::do_load(void)")))
         << "the open's load alone";

@@ -3,15 +3,11 @@
 // and a line "presented <count>" whenever it has presented another frame,
 // go to its standard output as they come. Arguments: the medium, and the
 // name of an event set as each load's source begins to open.
-#include "player/run_player.h"
 #include "render/slow_core.h"
+#include "render/slow_program.h"
 #include "support/debug_capture.h"
-#include "utility/call_within.h"
 #include "utility/owned_handle.h"
-#include "utility/scope_guard.h"
 #include "utility/thread_start.h"
-
-#include <shellapi.h>
 
 #include <cstdint>
 #include <string>
@@ -19,7 +15,6 @@
 
 namespace {
 
-const wchar_t* entered_event_name = nullptr;
 const test_support::debug_capture* trace = nullptr;
 
 void write_out(const std::string& text)
@@ -30,7 +25,7 @@ void write_out(const std::string& text)
 
 class traced_core : public slow_core {
 public:
-    traced_core() : slow_core(entered_event_name)
+    traced_core() : slow_core(slow_program_event_name)
     {
         reporter = utility::start_thread(this, &traced_core::report, nullptr, "Reporter");
     }
@@ -62,14 +57,7 @@ private:
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    int count = 0;
-    LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    utility::scope_guard free_arguments(::LocalFree, static_cast<HLOCAL>(arguments));
-    if (arguments == nullptr || count != 3) return 2;
-    entered_event_name = arguments[2];
     const test_support::debug_capture capture;
     trace = &capture;
-    const int exit_code = run_player<traced_core>(std::vector<std::wstring>{arguments[1]});
-    utility::end_if_calls_still_running(static_cast<UINT>(exit_code));
-    return exit_code;
+    return run_slow_program<traced_core>();
 }

@@ -1,5 +1,7 @@
 #include "support/d3d_device.h"
 
+#include "render/device_setup.h"
+
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -51,10 +53,8 @@ d3d_device::d3d_device()
         parameters.AutoDepthStencilFormat = D3DFMT_D16;
         parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
         IDirect3DDevice9* created = nullptr;
-        const HRESULT hr = direct3d->CreateDevice(
-            D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
-            D3DCREATE_NOWINDOWCHANGES | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &parameters,
-            &created);
+        const HRESULT hr = direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd, device_behaviour_flags,
+                                                  &parameters, &created);
         if (FAILED(hr)) throw failure("IDirect3D9::CreateDevice", hr);
         device.Attach(created);
     } catch (...) {

@@ -1,7 +1,7 @@
-// A real Direct3D 9 device for tests, made like the player's (windowed, one
-// back buffer, a 16-bit depth buffer, the player's behaviour flags: hardware
-// vertex processing, multithreaded) on a window of its own, a shown popup
-// as large as the back buffer.
+// A real Direct3D 9 device for tests on a window of its own, a shown popup
+// as large as the back buffer: windowed, one 320 x 240 back buffer, with the
+// player's behaviour flags but, unlike the player's, a 16-bit depth buffer
+// and no states set.
 //
 //   test_support::d3d_device d3d;
 //   d3d.device->...;
