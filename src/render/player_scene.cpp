@@ -215,18 +215,37 @@ IDirect3DTexture9Ptr player_scene::splash_at(dimensions size)
     splash_picture = nullptr;
     splash_picture_size = size;
 
-    // Stretched by a copy rather than drawn as a quad: under Wine the
-    // device's first draw call costs 64 MiB (docs/wine.md), and a player
-    // that shows only the splash and then a picture at its own size draws
-    // nothing else.
     IDirect3DTexture9Ptr target;
-    IDirect3DSurface9Ptr target_level, splash_level;
+    IDirect3DSurface9Ptr target_level, previous_target, previous_depth;
     if (FAILED(device->CreateTexture(size.width, size.height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
                                      D3DPOOL_DEFAULT, &target, nullptr)) ||
-        FAILED(target->GetSurfaceLevel(0, &target_level)) || FAILED(splash_texture->GetSurfaceLevel(0, &splash_level)) ||
-        FAILED(device->StretchRect(splash_level, nullptr, target_level, nullptr, D3DTEXF_LINEAR)))
-        // The frame draws the quad itself then.
+        FAILED(target->GetSurfaceLevel(0, &target_level)) || FAILED(device->GetRenderTarget(0, &previous_target)))
         return IDirect3DTexture9Ptr();
+    // No depth buffer while drawing into the target: the picture is not
+    // depth-tested, and the device's buffer may be smaller than the target.
+    device->GetDepthStencilSurface(&previous_depth);
+    IDirect3DDevice9* drawing = device.GetInterfacePtr();
+    IDirect3DSurface9* back = previous_target.GetInterfacePtr();
+    IDirect3DSurface9* depth = previous_depth.GetInterfacePtr();
+    utility::scope_guard put_back([drawing, back, depth] {
+        drawing->SetRenderTarget(0, back);
+        drawing->SetDepthStencilSurface(depth);
+    });
+    try {
+        utility::com_check(device->SetRenderTarget(0, target_level));
+        utility::com_check(device->SetDepthStencilSurface(nullptr));
+        const D3DXMATRIX projection =
+            frame_projection(size, frame_region{static_cast<UINT>(size.width), static_cast<UINT>(size.height)});
+        utility::com_check(device->SetTransform(D3DTS_PROJECTION, &projection));
+        utility::com_check(device->BeginScene());
+        utility::scope_guard end_scene([drawing] { drawing->EndScene(); });
+        draw_picture(splash_texture, size, size);
+        end_scene.dismiss();
+        utility::com_check(device->EndScene());
+    } catch (const _com_error&) {
+        // The frame draws the quad itself then, and traces what keeps failing.
+        return IDirect3DTexture9Ptr();
+    }
     splash_picture = target;
     return splash_picture;
 }

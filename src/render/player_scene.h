@@ -43,7 +43,7 @@ public:
     // The subtitles and the notice blended onto `target` on the CPU (outside
     // a scene), where render() left them out.
     void blend_texts(dimensions picture, dimensions client, IDirect3DSurface9* target);
-    // The splash image as the picture shows it at `size`, stretched into a
+    // The splash image as the picture shows it at `size`, drawn into a
     // render target of that size once per size and device, so that a frame
     // copies it instead of drawing it; null when it cannot be made.
     IDirect3DTexture9Ptr splash_at(dimensions size);

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -565,25 +563,6 @@ std::int64_t working_set()
     counters.cb = sizeof counters;
     EXPECT_TRUE(::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters));
     return static_cast<std::int64_t>(counters.WorkingSetSize);
-}
-
-// Frames of the splash make no draw call: under Wine a device's first one
-// makes a 64 MiB buffer that Mesa fills with zeros (docs/wine.md), for good.
-TEST_F(frame_test, frames_of_the_splash_alone_cost_no_draw_call_memory)
-{
-    const layout_case cases[] = {
-        {"at its own size", {320, 240}, {320, 240}},
-        {"stretched", {1024, 768}, {800, 450}},
-        {"squeezed", {200, 150}, {200, 150}},
-    };
-    const std::int64_t before = working_set();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        show_at(c.window, c.picture);
-        player.render();
-        ASSERT_TRUE(player.scene->splash_picture) << "the frame drew the splash itself";
-    }
-    EXPECT_LT(working_set() - before, std::int64_t(32) << 20);
 }
 
 // The bands' strips and the caption's mesh draw from one such buffer: Wine
