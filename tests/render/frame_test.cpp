@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
