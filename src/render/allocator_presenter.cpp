@@ -2,8 +2,10 @@
 
 #include "render/aspect_correction.h"
 #include "utility/com_error.h"
+#include "utility/scope_guard.h"
 #include "utility/scoped_lock.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -25,6 +27,36 @@ dimensions size_of(IDirect3DTexture9* texture)
     D3DSURFACE_DESC description = {};
     utility::com_check(texture->GetLevelDesc(0, &description));
     return {static_cast<int>(description.Width), static_cast<int>(description.Height)};
+}
+
+// The rows a surface of this format holds: a 4:2:0 planar format keeps its
+// chroma planes below the luma rows, at the same pitch in all (YV12's two
+// planes side by side in half the pitch).
+UINT stored_rows(const D3DSURFACE_DESC& description)
+{
+    switch (static_cast<DWORD>(description.Format)) {
+    case MAKEFOURCC('Y', 'V', '1', '2'):
+    case MAKEFOURCC('I', '4', '2', '0'):
+    case MAKEFOURCC('I', 'Y', 'U', 'V'):
+    case MAKEFOURCC('N', 'V', '1', '2'): return description.Height + (description.Height + 1) / 2;
+    default: return description.Height;
+    }
+}
+
+// `from` into `to`, of the same format and size; false where the two are
+// laid out apart (another pitch) or cannot be locked.
+bool copy_surface(IDirect3DSurface9* from, IDirect3DSurface9* to)
+{
+    D3DSURFACE_DESC description;
+    if (FAILED(from->GetDesc(&description))) return false;
+    D3DLOCKED_RECT source = {}, target = {};
+    if (FAILED(from->LockRect(&source, nullptr, D3DLOCK_READONLY))) return false;
+    utility::scope_guard unlock_source([from] { from->UnlockRect(); });
+    if (FAILED(to->LockRect(&target, nullptr, 0))) return false;
+    utility::scope_guard unlock_target([to] { to->UnlockRect(); });
+    if (source.Pitch != target.Pitch || source.Pitch <= 0) return false;
+    std::memcpy(target.pBits, source.pBits, static_cast<size_t>(source.Pitch) * stored_rows(description));
+    return true;
 }
 
 } // namespace
@@ -174,6 +206,7 @@ STDMETHODIMP allocator_presenter::PresentImage(DWORD_PTR id, VMR9PresentationInf
         dimensions size = size_of(info->lpSurf);
         if (player != nullptr) size = conversion_size(size, player->shown_placement());
         convert(id, info->lpSurf, size);
+        keep_frame(id, info->lpSurf, size);
         if (player != nullptr) ::SetEvent(player->frame_event());
         return S_OK;
     } catch (const _com_error& error) {
@@ -207,7 +240,41 @@ void allocator_presenter::convert(DWORD_PTR id, IDirect3DSurface9* frame, dimens
     utility::com_check(device->StretchRect(frame, nullptr, target, nullptr, filter));
     textures[id] = texture;
     presented.insert(id);
-    last_frames[id] = frame;
+}
+
+void allocator_presenter::keep_frame(DWORD_PTR id, IDirect3DSurface9* frame, dimensions size)
+{
+    utility::scoped_lock hold(lock);
+    D3DSURFACE_DESC description;
+    utility::com_check(frame->GetDesc(&description));
+    // Converted texel for texel, the texture holds the whole frame.
+    const IDirect3DTexture9Ptr texture = textures[id];
+    if (size == size_of(frame)) {
+        IDirect3DSurface9Ptr level;
+        if (texture && size_of(texture) == size && SUCCEEDED(texture->GetSurfaceLevel(0, &level)))
+            last_frames[id] = level;
+        else
+            last_frames.erase(id);
+        return;
+    }
+    IDirect3DSurface9Ptr& kept = last_frames[id];
+    D3DSURFACE_DESC kept_description = {};
+    if (kept && (FAILED(kept->GetDesc(&kept_description)) || kept_description.Format != description.Format ||
+                 kept_description.Width != description.Width || kept_description.Height != description.Height))
+        kept = nullptr;
+    // Without a copy a resize while paused shows the texture scaled.
+    if (!kept && FAILED(device->CreateOffscreenPlainSurface(description.Width, description.Height,
+                                                            description.Format, D3DPOOL_DEFAULT, &kept, nullptr))) {
+        last_frames.erase(id);
+        return;
+    }
+    const utility::shared_section stream_lock = get_stream_lock(id);
+    if (!stream_lock) _com_issue_error(E_POINTER);
+    // A conversion again on the window's thread reads the copy under this lock.
+    utility::scoped_lock hold_stream(*stream_lock);
+    // Copied byte for byte: Wine's StretchRect between two YUV surfaces
+    // does not give the frame back.
+    if (!copy_surface(frame, kept)) last_frames.erase(id);
 }
 
 STDMETHODIMP allocator_presenter::SetRenderingPrefs(DWORD prefs)
@@ -266,15 +333,18 @@ IDirect3DTexture9Ptr allocator_presenter::get_presented_texture(DWORD_PTR id, co
 {
     utility::scoped_lock hold(lock);
     const IDirect3DTexture9Ptr texture = get_presented_texture(id);
-    const auto frame = last_frames.find(id);
-    if (!texture || !device || frame == last_frames.end() || !frame->second) return texture;
+    if (!texture || !device) return texture;
     try {
-        const dimensions wanted = conversion_size(size_of(frame->second), placement);
+        // The whole frame: the texture it was converted into at its own
+        // size, or the presenter's copy of it.
+        const auto kept = last_frames.find(id);
+        if (kept == last_frames.end() || !kept->second) return texture;
+        const IDirect3DSurface9Ptr frame = kept->second;
+        const dimensions wanted = conversion_size(size_of(frame), placement);
         if (size_of(texture) == wanted) return texture;
-        convert(id, frame->second, wanted);
+        convert(id, frame, wanted);
     } catch (const _com_error&) {
-        // Expected while the renderer has the surface locked to write the
-        // next frame, which comes converted at the new size: not traced.
+        // The texture as it is, drawn scaled until the next frame: not traced.
         return texture;
     }
     return get_texture(id);

@@ -56,10 +56,10 @@ public:
     // texture holds whatever the video memory held, and is not to be shown.
     IDirect3DTexture9Ptr get_presented_texture(DWORD_PTR id);
     // The same for a picture placed so: a texture converted for another
-    // size is converted again from the last frame (a resize while paused
-    // shows the kept frame at the new size at once). When that fails (the
-    // renderer is writing the next frame) the texture is as it was, and is
-    // drawn scaled until that frame comes.
+    // size is converted again (a resize while paused shows the frame at the
+    // new size at once) from the whole frame: the texture it was converted
+    // into at its own size, or the presenter's copy of it. When that fails
+    // the texture is as it was, and is drawn scaled until the next frame.
     IDirect3DTexture9Ptr get_presented_texture(DWORD_PTR id, const picture_placement& placement);
     utility::shared_section get_stream_lock(DWORD_PTR id);
 
@@ -71,8 +71,11 @@ public:
     std::map<DWORD_PTR, IDirect3DTexture9Ptr> textures;
     // The streams whose texture has had a frame copied into it.
     std::set<DWORD_PTR> presented;
-    // Each stream's last presented surface: the renderer's own, which holds
-    // the frame until it writes the next one into it.
+    // Each stream's last frame whole: the level of the texture it was
+    // converted into at its own size, or a copy out of the renderer's surface
+    // when it was converted to a smaller one. Never the renderer's surface:
+    // the renderer writes the next sample into it while the player is
+    // paused, so it no longer holds the frame on the screen.
     std::map<DWORD_PTR, IDirect3DSurface9Ptr> last_frames;
     std::map<DWORD_PTR, utility::shared_section> stream_locks;
     presenter_host* player;
@@ -83,4 +86,6 @@ private:
     // and the stream's lock), a new texture when the size changes (the old
     // one lives on while the render thread holds it).
     void convert(DWORD_PTR id, IDirect3DSurface9* frame, dimensions size);
+    // Keeps the whole of `frame` after its conversion to `size`.
+    void keep_frame(DWORD_PTR id, IDirect3DSurface9* frame, dimensions size);
 };

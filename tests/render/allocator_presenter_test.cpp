@@ -577,10 +577,10 @@ picture_placement shown_at(dimensions picture)
 }
 
 // A frame is converted at the size of a smaller picture. When the picture's
-// size changes before the next frame (a resize while paused), the kept frame
-// is converted again at once: at 100 % it is the frame itself, not the
-// smaller texture enlarged. While the renderer has its surface locked (it
-// writes the next frame) the texture stays as it was.
+// size changes before the next frame (a resize while paused), the frame on
+// the screen is converted again at once: at 100 % it is the frame itself,
+// not the smaller texture enlarged. The renderer writes its next sample into
+// its surface while paused, so the frame never comes from that surface.
 TEST_F(presenter_test, a_frame_is_converted_at_the_size_it_is_shown_at_and_again_when_that_changes)
 {
     const dimensions frame_size{64, 48};
@@ -595,6 +595,8 @@ TEST_F(presenter_test, a_frame_is_converted_at_the_size_it_is_shown_at_and_again
     EXPECT_TRUE(host.frame_signalled());
     EXPECT_EQ(half, texture_size(presenter->get_presented_texture(stream_id)));
     EXPECT_EQ(half, texture_size(presenter->get_presented_texture(stream_id, shown_at(half))));
+    const D3DCOLOR next_sample = D3DCOLOR_XRGB(255, 0, 0);
+    ASSERT_EQ(S_OK, d3d.device->ColorFill(source, nullptr, next_sample));
 
     IDirect3DTexture9Ptr texture = presenter->get_presented_texture(stream_id, shown_at(frame_size));
     ASSERT_TRUE(texture);
@@ -608,17 +610,20 @@ TEST_F(presenter_test, a_frame_is_converted_at_the_size_it_is_shown_at_and_again
     EXPECT_EQ(0u, wrong);
     // Enlarged, the frame is shown scaled from its own size.
     EXPECT_EQ(frame_size, texture_size(presenter->get_presented_texture(stream_id, shown_at({128, 96}))));
+
+    // Smaller again, from the whole frame the texture now holds: the
+    // checkerboard filtered to grey, not the renderer's next sample.
+    test_support::debug_capture capture;
+    texture = presenter->get_presented_texture(stream_id, shown_at(half));
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(half, texture_size(texture));
+    size_t coloured = 0;
+    for (D3DCOLOR pixel : read_texture(d3d.device, texture))
+        if (((pixel >> 16) & 0xFF) != (pixel & 0xFF)) ++coloured;
+    EXPECT_EQ(0u, coloured);
+    EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
     EXPECT_FALSE(host.frame_signalled());
 
-    {
-        test_support::debug_capture capture;
-        D3DLOCKED_RECT locked = {};
-        ASSERT_EQ(S_OK, source->LockRect(&locked, nullptr, 0));
-        EXPECT_EQ(frame_size, texture_size(presenter->get_presented_texture(stream_id, shown_at(half))));
-        ASSERT_EQ(S_OK, source->UnlockRect());
-        EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
-    }
-    EXPECT_EQ(half, texture_size(presenter->get_presented_texture(stream_id, shown_at(half))));
     presenter->on_device_lost();
     EXPECT_FALSE(presenter->get_presented_texture(stream_id, shown_at(half)));
 }
